@@ -69,6 +69,7 @@ const char* const SoundTable[kSoundCount] = {
 namespace {
 
 IMusicPlayer* musicPlayer = nullptr;
+IEffectPlayer* effectPlayer = nullptr;
 uint16_t currentMusic = kNoMusic;
 // Audio id of the last start of each track; -1 once stopped or finished.
 std::map<uint16_t, int> musicIds;
@@ -115,6 +116,7 @@ void stopCurrentMusic()
 void playSoundEffect(uint16_t index)
 {
     if (index >= kSoundCount || !effectsOn()) return;
+    if (effectPlayer) return effectPlayer->play(index);
     AudioEngine::play2d(SoundTable[index], false, 1.0f);
 }
 
@@ -164,4 +166,9 @@ void stopAllSounds()
 void setMusicPlayer(IMusicPlayer* player)
 {
     musicPlayer = player;
+}
+
+void setEffectPlayer(IEffectPlayer* player)
+{
+    effectPlayer = player;
 }

@@ -41,6 +41,15 @@ public:
 };
 void setMusicPlayer(IMusicPlayer* player);
 
+// Stands in for the effects side (tests): it hears every effect that the
+// sound switch lets through; null returns to the engine's audio.
+class IEffectPlayer {
+public:
+    virtual ~IEffectPlayer() = default;
+    virtual void play(uint16_t index) = 0;
+};
+void setEffectPlayer(IEffectPlayer* player);
+
 // Avatar and settings.
 // Stops every sound at once, effects included, and leaves no current track.
 void stopAllSounds();

@@ -8,17 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
-#include "features/competitions/MatchPanel.h"
-#include "features/institute/InstitutePanel.h"
-#include "features/institute/PuzzleMatchPanel.h"
-#include "features/profile/MessagePanel.h"
-#include "features/profile/UserInfoPanel.h"
-#include "features/records/GuidePanel.h"
-#include "features/records/ManualPanel.h"
-#include "features/society/SocietyPanel.h"
-#include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
-#include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/UpdateSettings.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -81,29 +71,12 @@ bool GameLayer::init()
     }
     if (_plazaLayer) _plazaLayer->setGameRoom(_roomLayer);
     if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
-    // The plaza's panels show their message boxes and entries one at a time, in this scene's queue.
-    const auto queueHere = [this](auto* panel) {
-        if (panel) panel->popupQueue = [this](PopupLayer* box) { addPopup(box); };
-    };
-    if (_plazaLayer) {
-        queueHere(_plazaLayer->getSocietyPanel());
-        queueHere(_plazaLayer->getManualPanel());
-        queueHere(_plazaLayer->getMatchPanel());
-        queueHere(_plazaLayer->getCollectionPanel());
-        queueHere(_plazaLayer->getGuidePanel());
-        queueHere(_plazaLayer->getMessagePanel());
-        queueHere(_plazaLayer->getUserInfoPanel());
-        queueHere(_plazaLayer->getInstitutePanel());
-        queueHere(_plazaLayer->getPuzzleMatchPanel());
-        queueHere(_plazaLayer->getUsePropertyPanel());
-    }
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }
 
 void GameLayer::wireStore(StorePanel* store)
 {
-    store->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     // The room shows the player's own record; the store's replies keep it current.
     store->ownRoomRecordSync = [this](const tagGlobalUserData& user, bool memberCard) {
         if (!_roomLayer || !_roomLayer->isRoomShown() || !_roomLayer->getOwnUserItem()) return;
@@ -152,9 +125,7 @@ void GameLayer::onKeyReleased(EventKeyboard::KeyCode key, Event*)
     if (_quitQuestionOpen || key != EventKeyboard::KeyCode::KEY_ESCAPE) return;
     if (_roomLayer && _roomLayer->isVisible()) {
         if (_roomLayer->isPlaying()) {
-            if (QuickMessageLayer* toast =
-                    QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", kPlayingToastSeconds))
-                _contentNode->addChild(toast, QuickMessageLayer::kZOrder);
+            QuickMessageLayer::showOn(_contentNode, u"您正在进行游戏，请先退出游戏桌！", kPlayingToastSeconds);
             return;
         }
         askToQuit(true);

@@ -14,6 +14,7 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/table/ITablePopupQueue.h"
 #include "shell/PlazaTableVoice.h"
+#include "widgets/IPopupQueue.h"
 
 #include <deque>
 #include <mutex>
@@ -24,7 +25,11 @@ class PopupLayer;
 class RoomLayer;
 class StorePanel;
 
-class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost, public ITablePopupQueue {
+class GameLayer : public cocos2d::Layer,
+                  public IPlazaHost,
+                  public IRoomHost,
+                  public ITablePopupQueue,
+                  public IPopupQueue {
 public:
     static constexpr int kPlazaZ = 90;
     static constexpr int kRoomZ = 1;
@@ -47,7 +52,7 @@ public:
 
     // Queues the popup: it is added to the content node just beneath the
     // popups already queued (the first at z 1000) and leaves the queue when
-    // it closes.
+    // it closes. Every panel beneath this layer finds it as its queue.
     void addPopup(PopupLayer* popup) override;
     void onPopupClosed(PopupLayer* popup);
 
@@ -70,7 +75,7 @@ public:
     // ---- end of voice chat ----
 
 private:
-    // Store boxes queue on this scene; purchases and member cards reach the room.
+    // Purchases and member cards reach the room.
     void wireStore(StorePanel* store);
     void askToQuit(bool inRoom);
     // Leaves the room with that action to follow; a room that refuses (the

@@ -4,6 +4,8 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Touch.h"
+#include "widgets/IPopupQueue.h"
+#include "widgets/PopupLayer.h"
 
 using namespace cocos2d;
 
@@ -20,6 +22,25 @@ void DelayInitLayer::show(bool visible)
         _built = true;
     }
     setVisible(visible);
+}
+
+void DelayInitLayer::queuePopup(PopupLayer* popup)
+{
+    if (!popup) return;
+    if (IPopupQueue* queue = findPopupQueue(this)) {
+        queue->addPopup(popup);
+        return;
+    }
+    // Shown on the parent, it stays visible when the panel hides.
+    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
+    host->addChild(popup, kLoosePopupZ);
+}
+
+IPopupQueue* DelayInitLayer::findPopupQueue(Node* node)
+{
+    for (; node; node = node->getParent())
+        if (auto* queue = dynamic_cast<IPopupQueue*>(node)) return queue;
+    return nullptr;
 }
 
 void DelayInitLayer::onEnter()

@@ -4,8 +4,9 @@
 // building them. Optional shared pieces: a panel size and the rectangle it
 // covers around the design centre, a modal touch listener, the popup-panel
 // listener that hides the panel on a touch ending outside it, a periodic
-// onTimer armed while the panel is in the scene, and the chrome of the lobby
-// panels and small popups (frame, ribbon title, close button).
+// onTimer armed while the panel is in the scene, the chrome of the lobby
+// panels and small popups (frame, ribbon title, close button), and the way
+// every panel shows its popups: in the popup queue of the scene it stands in.
 
 #include "engine/2d/Layer.h"
 #include "widgets/PanelChrome.h"
@@ -14,6 +15,8 @@ namespace cocos2d {
 class Event;
 class Touch;
 } // namespace cocos2d
+class IPopupQueue;
+class PopupLayer;
 
 class DelayInitLayer : public cocos2d::Layer {
 public:
@@ -51,6 +54,15 @@ public:
     void onPopupPanelTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     // The do-nothing handler for touch moved and ended.
     static void emptyTouchHandler(cocos2d::Touch* touch, cocos2d::Event* event) {}
+
+    // Shows the popup through the nearest ancestor that queues popups (the
+    // main scene), so it waits for the ones opened before it. A panel outside
+    // such a scene (the login scene's, one not yet added) puts it on its
+    // parent, else on itself, at kLoosePopupZ. Null does nothing.
+    void queuePopup(PopupLayer* popup);
+    // The queue node or one of its ancestors stands in; null when none does.
+    static IPopupQueue* findPopupQueue(cocos2d::Node* node);
+    static constexpr int kLoosePopupZ = 1000;
 
 protected:
     // Builds the panel's widgets, once.

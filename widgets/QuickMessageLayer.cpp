@@ -40,6 +40,14 @@ QuickMessageLayer* QuickMessageLayer::show(const std::u16string& text, float sec
     return toast;
 }
 
+QuickMessageLayer* QuickMessageLayer::showOn(Node* host, const std::u16string& text, float seconds)
+{
+    if (!host) return nullptr;
+    QuickMessageLayer* toast = show(text, seconds);
+    if (toast) host->addChild(toast, kZOrder);
+    return toast;
+}
+
 namespace {
 
 // A new part stands where the old one stood.

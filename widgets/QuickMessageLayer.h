@@ -2,7 +2,8 @@
 // The toast: one line of text on "popup_menu_bg.png" at three quarters of
 // the screen height, fully visible for its seconds, then fading away (text
 // over 1 s, background over 1.5 s) and removing itself. It never takes a
-// touch. Callers add it at z 1000.
+// touch. It lies at z 1000 on the node it is shown on (showOn), above
+// panels and popups.
 
 #include "engine/2d/LayerColor.h"
 
@@ -10,6 +11,7 @@
 
 namespace cocos2d {
 class Event;
+class Node;
 class Label;
 class Touch;
 namespace ui {
@@ -23,6 +25,9 @@ public:
 
     // Null (nothing created) when seconds < 0.01.
     static QuickMessageLayer* show(const std::u16string& text, float seconds);
+    // The one way a screen shows a toast: made as show makes it and added to
+    // host at kZOrder. Null when nothing was shown.
+    static QuickMessageLayer* showOn(cocos2d::Node* host, const std::u16string& text, float seconds);
 
     bool init() override;
     void onEnter() override;

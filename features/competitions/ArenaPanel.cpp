@@ -394,7 +394,7 @@ void ArenaPanel::onTimer(float)
 
 void ArenaPanel::arenaToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, 0.5f);
 }
 
 void ArenaPanel::enterArena()

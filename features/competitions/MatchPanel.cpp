@@ -224,7 +224,7 @@ bool MatchPanel::onFlowerResult(const uint8_t* data, uint16_t size)
 
 bool MatchPanel::showFailureText(const uint8_t* data, uint16_t size)
 {
-    queueBox(createFailurePopup(data, size, u"操作失败"));
+    queuePopup(createFailurePopup(data, size, u"操作失败"));
     return true;
 }
 
@@ -250,7 +250,7 @@ bool MatchPanel::onMatchGuessMessage(uint16_t sub, const uint8_t* data, uint16_t
     case MatchGuessSub::WinningsPaid: return onWinningsPaid(data, size);
     case MatchGuessSub::Failure:
         if (size < 4) return false;
-        queueBox(createFailurePopup(data, size, u"操作失败!"));
+        queuePopup(createFailurePopup(data, size, u"操作失败!"));
         return true;
     default: return true;
     }
@@ -286,24 +286,14 @@ bool MatchPanel::onWinningsPaid(const uint8_t* data, uint16_t size)
 
 // ---- feedback ----
 
-void MatchPanel::queueBox(PopupLayer* box)
-{
-    if (!box) return;
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, kMessageZ);
-    }
-}
-
 void MatchPanel::queueMessage(const std::u16string& text)
 {
-    queueBox(PopupMessage::create(u"消息", text, 1, 30));
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
 }
 
 void MatchPanel::toast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }
 
 void MatchPanel::showAward(uint32_t type, uint32_t firstItem, int64_t firstCount, uint32_t secondItem,

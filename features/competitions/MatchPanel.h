@@ -105,8 +105,6 @@ public:
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
-    // Message boxes that wait their turn on the main scene; on the panel without one.
-    std::function<void(PopupLayer* box)> popupQueue;
 
     const MatchModel& model() const { return _model; }
     MatchModel& model() { return _model; }
@@ -209,7 +207,6 @@ private:
     void queryMatch(uint32_t matchId);
 
     void queueMessage(const std::u16string& text);
-    void queueBox(PopupLayer* box);
     void toast(const std::u16string& text);
     void showAward(uint32_t type, uint32_t firstItem, int64_t firstCount, uint32_t secondItem, int64_t secondCount);
 

@@ -123,7 +123,7 @@ void MatchPanel::signUp()
         prompt->setCallback([this, prompt](int result) {
             if (result == kPromptOk) onSignUpPassword(result, prompt->getText());
         });
-        queueBox(prompt);
+        queuePopup(prompt);
         return;
     }
     signUpWith(current.matchId, current.fee, nullptr);
@@ -159,7 +159,7 @@ void MatchPanel::signUpWith(uint32_t matchId, int32_t fee, const std::u16string*
         if (result == kQuestionYes) sendSignUp(matchId, held->present ? &held->text : nullptr);
         held->wipe();
     });
-    queueBox(question);
+    queuePopup(question);
 }
 
 void MatchPanel::sendSignUp(uint32_t matchId, const std::u16string* password)

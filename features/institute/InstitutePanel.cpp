@@ -196,7 +196,7 @@ void InstitutePanel::onChapterButton(bool next)
 void InstitutePanel::chapterToast(const std::u16string& text)
 {
     playSoundEffect(kChapterToastSound);
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, 0.5f);
 }
 
 void InstitutePanel::onAddAttemptsButton()
@@ -538,24 +538,15 @@ void InstitutePanel::viewCandidate(uint32_t userId)
 
 void InstitutePanel::toast(const std::u16string& text, float seconds)
 {
-    QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds);
-    if (!layer) return;
-    Node* host = getParent() ? getParent() : this;
-    host->addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(getParent() ? getParent() : this, text, seconds);
 }
 
 void InstitutePanel::panelToast(const std::u16string& text, float seconds)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds)) addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, seconds);
 }
 
 void InstitutePanel::showMessage(const std::u16string& text)
 {
-    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (!box) return;
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, QuickMessageLayer::kZOrder);
-    }
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
 }

@@ -156,9 +156,8 @@ public:
     void onButton(cocos2d::Ref* sender);
     void switchTab(int tab);
 
-    // Where rewards and costs show, and where the message boxes go; the plaza sets them.
+    // Where rewards and costs show; the plaza sets it.
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
-    std::function<void(PopupLayer* box)> popupQueue;
 
     InstituteModel& model() { return _model; }
     const InstituteModel& model() const { return _model; }

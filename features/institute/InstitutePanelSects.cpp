@@ -96,11 +96,7 @@ void InstitutePanel::askQueuedQuestion(const std::u16string& text, int seconds, 
     box->setCallback([onYes](int result) {
         if (result == PopupMessage::kResultYes) onYes();
     });
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, kQuestionZ);
-    }
+    queuePopup(box);
 }
 
 void InstitutePanel::voteCandidate(uint32_t userId)

@@ -229,7 +229,7 @@ void PuzzleBoard::showAward(int type)
 
 void PuzzleBoard::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 1.0f)) addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, 1.0f);
 }
 
 void PuzzleBoard::askToGiveUp(std::function<void()> yes)

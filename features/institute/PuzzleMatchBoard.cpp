@@ -176,8 +176,7 @@ void PuzzleMatchBoard::askToGiveUp(std::function<void()> yes)
 {
     const std::u16string title = u"妙手解谜";
     const std::u16string text = u"你确实要[放弃本次活动] 吗？";
-    if (!popupQueue) return PuzzleBoardWidgets::askToGiveUp(*this, title, text, 30, std::move(yes));
-    if (PopupMessage* box = PuzzleBoardWidgets::giveUpQuestion(title, text, 30, std::move(yes))) popupQueue(box);
+    queuePopup(PuzzleBoardWidgets::giveUpQuestion(title, text, 30, std::move(yes)));
 }
 
 void PuzzleMatchBoard::closeBoard()

@@ -27,13 +27,10 @@ public:
     ~PuzzleMatchBoard() override;
 
     // The totals after the tenth puzzle (the panel sends them), the board
-    // closed (the panel asks for the state again), the award panel, and a
-    // question box to queue.
+    // closed (the panel asks for the state again) and the award panel.
     std::function<void(uint16_t score, uint16_t timeUsed)> onSubmit;
     std::function<void()> onClosed;
     std::function<void(int type)> onAward;
-    // Where the give-up question waits its turn; unset, the board shows it itself.
-    std::function<void(PopupLayer* box)> popupQueue;
 
     // Tests: an engine, clock and level files of their own.
     void useModel(std::unique_ptr<IOfflineEngine> engine, PuzzleClock clock, PuzzleMatchBoardModel::LevelSource source);

@@ -36,7 +36,6 @@ constexpr float kEventPanelWidth = 960;
 constexpr float kEventPanelHeight = 640;
 constexpr float kEventPollSeconds = 30;
 constexpr uint16_t kEventButtonSound = 8;
-constexpr int kEventPopupZ = 100;
 constexpr uint32_t kEventSilverItem = 0x01010002;
 constexpr int kEventIntroductionPage = 10;
 
@@ -193,13 +192,6 @@ void PuzzleMatchPanel::initUI()
     _eventBoard->onClosed = [this] {
         _record.joined = 1;
         queryMatchInfo();
-    };
-    // Looked up when asked: the scene hands its queue in after the board exists or before.
-    _eventBoard->popupQueue = [this](PopupLayer* box) {
-        if (popupQueue)
-            popupQueue(box);
-        else
-            _eventBoard->addChild(box, kEventPopupZ);
     };
     _eventBoard->onAward = [this](int type) {
         if (!_awardPanel) return;
@@ -426,17 +418,12 @@ void PuzzleMatchPanel::refreshView()
 
 void PuzzleMatchPanel::message(const std::u16string& title, const std::u16string& text)
 {
-    PopupMessage* box = PopupMessage::create(title, text, 1, 30);
-    if (!box) return;
-    if (popupQueue)
-        popupQueue(box);
-    else
-        addChild(box, kEventPopupZ);
+    queuePopup(PopupMessage::create(title, text, 1, 30));
 }
 
 void PuzzleMatchPanel::toast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, 0.5f);
 }
 
 void PuzzleMatchPanel::onAward(const tagPuzzleMatchAward& award)

@@ -43,9 +43,6 @@ public:
     void onTimer(float seconds) override;
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
-    // The main scene's popup queue, for the event's message boxes and the
-    // board's give-up question; unset, the panel and the board show them.
-    std::function<void(PopupLayer* box)> popupQueue;
     // Monotonic milliseconds of the join guard; tests hand in their own.
     void setClock(PuzzleClock clock) { _clock = std::move(clock); }
 

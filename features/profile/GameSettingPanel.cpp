@@ -11,6 +11,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
@@ -220,20 +221,5 @@ void GameSettingPanel::confirmSwitchAccount(int result)
 void GameSettingPanel::showToast(const std::u16string& text)
 {
     _lastToast = text;
-    Label* toast = createWidgetLabel(toUtf8String(text), 24);
-    toast->setTextColor(Color4B(kSettingButtonColour, 255));
-    toast->setPosition(Vec2(designCenterX, designCenterY));
-    toast->runAction(Sequence::create(DelayTime::create(kSettingToastSeconds), RemoveSelf::create(), nullptr));
-    addChild(toast, 1000);
-}
-
-void GameSettingPanel::queuePopup(PopupLayer* popup)
-{
-    if (!popup) return;
-    if (popupQueue) {
-        popupQueue(popup);
-        return;
-    }
-    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
-    host->addChild(popup, 1000);
+    QuickMessageLayer::showOn(this, text, kSettingToastSeconds);
 }

@@ -52,8 +52,6 @@ public:
     std::function<void()> leaveRoomToLogin;
     std::function<void()> switchToLogin;
     std::function<void()> downloadGameNotice;
-    // The main scene's popup queue; the parent when unset.
-    std::function<void(PopupLayer*)> popupQueue;
 
     cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
     cocos2d::ui::Button* getSwitchAccountButton() const { return _switchButton; }
@@ -81,7 +79,6 @@ private:
     void pushOptions();
     void askSwitchAccount();
     void showToast(const std::u16string& text);
-    void queuePopup(PopupLayer* popup);
     bool isRoomVisible() const { return inGameScene && roomVisible && roomVisible(); }
 
     cocos2d::ui::Button* _closeButton = nullptr;

@@ -479,15 +479,5 @@ void MessagePanel::claimSelected()
 
 void MessagePanel::toast(const std::u16string& text, Node* host)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) host->addChild(layer, kTopZ);
-}
-
-void MessagePanel::queuePopup(PopupLayer* popup)
-{
-    if (!popup) return;
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kTopZ);
-    }
+    QuickMessageLayer::showOn(host, text, 0.5f);
 }

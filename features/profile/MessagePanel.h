@@ -32,7 +32,6 @@ class MessagePanel : public DelayInitLayer, public PlazaRequestSender {
 public:
     static constexpr size_t kBetRecordSize = sizeof(tagGameBetRecordItem);
     static constexpr size_t kReplyLength = 99;
-    static constexpr int kTopZ = 1000;
 
     CREATE_FUNC(MessagePanel)
 
@@ -59,8 +58,6 @@ public:
     void setAwardPanel(AwardPanel* award) { _awardPanel = award; }
     // The item detail popup for an attachment.
     std::function<void(uint32_t itemId)> itemDetailOpener;
-    // Popups go here when set (the screen's queue), else onto the panel.
-    std::function<void(PopupLayer*)> popupQueue;
     // Where "发送成功！" shows: the plaza screen when set, else the panel.
     cocos2d::Node* toastHost = nullptr;
 
@@ -103,7 +100,6 @@ private:
     void onQueryTimer();
     void selectTab(bool mail);
     void toast(const std::u16string& text, cocos2d::Node* host);
-    void queuePopup(PopupLayer* popup);
 
     UserDefaultReadStore _readStore;
     MessageModel _model{_readStore};

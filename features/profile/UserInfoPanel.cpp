@@ -25,6 +25,7 @@
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
@@ -586,12 +587,9 @@ bool UserInfoPanel::isBlacklisted(uint32_t userId) const
 void UserInfoPanel::showToast(const std::u16string& text)
 {
     _lastToast = text;
-    Label* toast = createWidgetLabel(toUtf8String(text), 24);
-    toast->setTextColor(kValueColour);
-    toast->setPosition(Vec2(designCenterX, designCenterY));
-    toast->runAction(Sequence::create(DelayTime::create(kToastSeconds), RemoveSelf::create(), nullptr));
+    // A reply that comes after the panel closed still shows, on the plaza.
     Node* host = isVisible() || !getParent() ? static_cast<Node*>(this) : getParent();
-    host->addChild(toast, 1000);
+    QuickMessageLayer::showOn(host, text, kToastSeconds);
 }
 
 void UserInfoPanel::showMessage(const std::u16string& text)

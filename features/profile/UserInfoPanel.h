@@ -94,10 +94,6 @@ public:
     void onExit() override;
     void onTimer(float seconds) override;
 
-    // Where the text-entry popups and confirmations go (the main scene's
-    // queue); without it they are added above the panel.
-    std::function<void(PopupLayer*)> popupQueue;
-
     // Avatar and settings.
     // The open dialog of the upload (tests inject one); the desktop's own
     // when unset. The clock names the rendered pictures.
@@ -263,7 +259,6 @@ private:
     void showWornTitleIn(cocos2d::Node* holder, uint8_t worn);
     void queueTextPopup(const std::u16string& title, uint32_t maxLength,
                         const std::function<void(UserInfoPanel*, const std::u16string&)>& step, bool digits = false);
-    void queuePopup(PopupLayer* popup);
     void clearChainTexts();
     void onButton(cocos2d::Ref* sender, int type);
     bool relationListsBuilt() const { return _widgets.friendList && _widgets.requestList && _widgets.blackList; }

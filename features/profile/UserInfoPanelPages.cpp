@@ -593,17 +593,6 @@ void UserInfoPanel::clearChainTexts()
     profilechain::wipeText(_chainDigest);
 }
 
-void UserInfoPanel::queuePopup(PopupLayer* popup)
-{
-    if (!popup) return;
-    if (popupQueue) {
-        popupQueue(popup);
-        return;
-    }
-    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
-    host->addChild(popup, 1000);
-}
-
 void UserInfoPanel::queueTextPopup(const std::u16string& title, uint32_t maxLength,
                                    const std::function<void(UserInfoPanel*, const std::u16string&)>& step, bool digits)
 {

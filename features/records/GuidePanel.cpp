@@ -322,10 +322,7 @@ void GuidePanel::askSkip()
         _tutorial.markDone();
         show(false);
     });
-    if (popupQueue)
-        popupQueue(box);
-    else
-        addChild(box, 1000);
+    queuePopup(box);
 }
 
 void GuidePanel::onOutsideTouch()

@@ -58,9 +58,6 @@ public:
     void onBoardClick(uint8_t, uint8_t) override {}
     void onBoardRightClick(uint8_t, uint8_t) override {}
 
-    // Where the skip question goes; the plaza queues it like its other boxes.
-    std::function<void(PopupLayer* box)> popupQueue;
-
     const GuideTutorial& tutorial() const { return _tutorial; }
     LectureListControl* getLectureList() const { return _lectureList; }
     TextListControl* getRulesList() const { return _rulesList; }

@@ -390,17 +390,8 @@ bool ManualPanel::onFailure(const uint8_t* data, uint16_t size)
     if (size < 4) return false;
     std::u16string text = boundedText(data + 4, (size - 4) / sizeof(char16_t));
     if (text.empty()) text = u"操作失败!";
-    queueBox(PopupMessage::create(u"消息", text, 1, 30));
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
     return true;
-}
-
-void ManualPanel::queueBox(PopupLayer* box)
-{
-    if (!box) return;
-    if (popupQueue)
-        popupQueue(box);
-    else
-        addChild(box, QuickMessageLayer::kZOrder);
 }
 
 void ManualPanel::clearOnlineList()
@@ -434,7 +425,7 @@ void ManualPanel::queryUserManuals(uint32_t userId)
     switch (step) {
     case QueryStep::SendNow: requestOtherUserManuals(userId); return;
     case QueryStep::SilverShort:
-        queueBox(PopupMessage::create(u"消息", ManualRecords::questionText(step), 1, 30));
+        queuePopup(PopupMessage::create(u"消息", ManualRecords::questionText(step), 1, 30));
         return;
     case QueryStep::AskFree:
     case QueryStep::AskPaid: {
@@ -443,7 +434,7 @@ void ManualPanel::queryUserManuals(uint32_t userId)
         box->setCallback([this, userId](int result) {
             if (result == PopupLayer::kResultYes) requestOtherUserManuals(userId);
         });
-        queueBox(box);
+        queuePopup(box);
         return;
     }
     }
@@ -663,6 +654,5 @@ void ManualPanel::saveRecord()
 
 void ManualPanel::toast(const char16_t* text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds))
-        addChild(layer, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }

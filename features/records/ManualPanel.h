@@ -104,8 +104,6 @@ public:
     void onBoardRightClick(uint8_t x, uint8_t y) override {}
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
-    // The main scene's popup queue; without it boxes open on the panel.
-    std::function<void(PopupLayer* box)> popupQueue;
 
     // For the screen: the parts a player sees.
     ChessBoard* getBoard() const { return _board; }
@@ -139,7 +137,6 @@ private:
     void shareRecord();
     void saveRecord();
     void toast(const char16_t* text);
-    void queueBox(PopupLayer* box);
     void clearOnlineList();
     void refreshEmptyListPicture();
     void replayMoves(const CGameLogic::MoveList& moves);

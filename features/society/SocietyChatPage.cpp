@@ -26,7 +26,6 @@ using namespace cocos2d;
 namespace {
 
 constexpr float kChatToastSeconds = 0.5f;
-constexpr int kChatToastZ = 1000;
 constexpr int kChatMenuZ = 90;
 
 } // namespace
@@ -109,8 +108,8 @@ bool SocietyChatPage::onChatMessage(uint32_t command, const uint8_t* data, uint1
         if (event.sender.userId != 0 && event.sender.userId == SocietyModel::ownUserId()) {
             if (_panel._pages.chatEditBox) _panel._pages.chatEditBox->setText("");
             if (event.kind == 1 || event.kind == 2) {
-                if (QuickMessageLayer* toast = QuickMessageLayer::show(u"成功分享到棋社！", kChatToastSeconds))
-                    (_panel.getParent() ? _panel.getParent() : &_panel)->addChild(toast, kChatToastZ);
+                QuickMessageLayer::showOn(_panel.getParent() ? _panel.getParent() : &_panel, u"成功分享到棋社！",
+                                          kChatToastSeconds);
             }
         }
         if (_panel._lists.eventList) _panel._lists.eventList->addItem(event, true);
@@ -156,9 +155,8 @@ void SocietyChatPage::shareGameRecord(uint32_t recordId)
         if (alive.expired() || (result != PopupLayer::kResultOk && result != PopupLayer::kResultCancel)) return;
         const std::u16string comment = prompt->getText();
         if (!comment.empty() && !ResourceManager::getInstance()->isTextClean(comment)) {
-            if (QuickMessageLayer* toast =
-                    QuickMessageLayer::show(u"棋谱说明中含有敏感字符，请重新输入！", kChatToastSeconds))
-                (_panel.getParent() ? _panel.getParent() : &_panel)->addChild(toast, kChatToastZ);
+            QuickMessageLayer::showOn(_panel.getParent() ? _panel.getParent() : &_panel,
+                                      u"棋谱说明中含有敏感字符，请重新输入！", kChatToastSeconds);
             return;
         }
         sendChatRequest(SocietyChatSub::RecordShare,

@@ -36,7 +36,6 @@ constexpr unsigned kSocietyAtlas = 9;
 constexpr unsigned kInstituteAtlas = 12;
 constexpr uint16_t kButtonSound = 8;
 constexpr unsigned kHelpPage = 4;
-constexpr int kToastZ = 1000;
 constexpr float kToastSeconds = 0.5f;
 const Color4B kTitleColour(118, 74, 44, 255);
 const Color3B kTabColour(85, 57, 35);
@@ -463,7 +462,7 @@ tagUserData* SocietyPanel::roomOwnUser()
 
 void SocietyPanel::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }
 
 void SocietyPanel::hidePanel()

@@ -203,8 +203,6 @@ public:
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
     // Opens a numbered help page; the help button asks for page 4.
     std::function<void(unsigned page)> introductionOpener;
-    // Where messages go; the panel itself when unset.
-    std::function<void(PopupLayer* box)> popupQueue;
 
     SocietyModel& model() { return _model; }
     uint32_t getRequestedSocietyId() const { return _requestedSocietyId; }
@@ -358,7 +356,7 @@ private:
 
     SocietyModel _model;
     // The questions, prompts, menus and toasts; a popup answered after the panel went does nothing.
-    SocietyPopups _popups{*this, popupQueue};
+    SocietyPopups _popups{*this};
     AwardPanel* _awardPanel = nullptr;
     uint32_t _requestedSocietyId = 0;
     int _page = 1;

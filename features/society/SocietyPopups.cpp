@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "engine/2d/Node.h"
 #include "features/society/SocietyMenuRules.h"
+#include "widgets/DelayInitLayer.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
@@ -12,8 +13,6 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kPopupMessageZ = 1000;
-constexpr int kPopupToastZ = 1000;
 constexpr int kPopupMenuZ = 90;
 constexpr uint32_t kPopupNoticeSeconds = 30;
 const Color3B kPopupMenuBrown(108, 49, 10);
@@ -22,11 +21,7 @@ const Color3B kPopupMenuBrown(108, 49, 10);
 
 void SocietyPopups::queuePopup(PopupLayer* popup)
 {
-    if (_queue) {
-        _queue(popup);
-    } else {
-        _panel.addChild(popup, kPopupMessageZ);
-    }
+    _panel.queuePopup(popup);
 }
 
 void SocietyPopups::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
@@ -58,10 +53,7 @@ void SocietyPopups::showNotice(const std::u16string& title, const std::u16string
 
 void SocietyPopups::showPlazaToast(const std::u16string& text, float seconds)
 {
-    QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds);
-    if (!layer) return;
-    cocos2d::Node* host = _panel.getParent() ? _panel.getParent() : &_panel;
-    host->addChild(layer, kPopupToastZ);
+    QuickMessageLayer::showOn(_panel.getParent() ? _panel.getParent() : &_panel, text, seconds);
 }
 
 void SocietyPopups::promptText(const std::u16string& title, size_t maxLength,

@@ -1,7 +1,7 @@
 #pragma once
 // Where the society panel's questions, notices, prompts, menus and toasts
-// go: message boxes through the plaza's queue (above the panel when there is
-// none), menus on the panel or on the plaza screen, toasts on the plaza
+// go: message boxes through the main scene's queue (DelayInitLayer::queuePopup),
+// menus on the panel or on the plaza screen, toasts on the plaza
 // screen (the panel when alone). A popup answered after the panel went does
 // nothing: every callback holds a weak copy of the panel's life token.
 
@@ -13,16 +13,13 @@
 #include <utility>
 #include <vector>
 
-namespace cocos2d {
-class Node;
-}
+class DelayInitLayer;
 class PopupLayer;
 class PopupMenu;
 
 class SocietyPopups {
 public:
-    // queue: where message boxes go; the panel itself when it is unset.
-    SocietyPopups(cocos2d::Node& panel, const std::function<void(PopupLayer*)>& queue) : _panel(panel), _queue(queue) {}
+    explicit SocietyPopups(DelayInitLayer& panel) : _panel(panel) {}
 
     // Alive while the panel is; callbacks of the panel's own popups test it.
     std::weak_ptr<int> alive() const { return _lifeToken; }
@@ -45,7 +42,6 @@ public:
     PopupMenu* showMenu(const std::vector<int>& tags, const char* normal, const char* selected);
 
 private:
-    cocos2d::Node& _panel;
-    const std::function<void(PopupLayer*)>& _queue;
+    DelayInitLayer& _panel;
     std::shared_ptr<int> _lifeToken = std::make_shared<int>(0);
 };

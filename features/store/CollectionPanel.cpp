@@ -78,13 +78,7 @@ bool CollectionPanel::onRedeemFailure(const uint8_t* data, uint16_t size)
 {
     std::u16string text;
     if (!CollectionModel::readRedeemFailure(data, size, text)) return false;
-    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (!box) return true;
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, kMessageBoxZ);
-    }
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
     return true;
 }
 
@@ -101,7 +95,7 @@ void CollectionPanel::playSound(uint16_t index)
 
 void CollectionPanel::toast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }
 
 void CollectionPanel::close()

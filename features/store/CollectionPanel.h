@@ -39,7 +39,6 @@ public:
     static constexpr float kHeight = 720;
     static constexpr int kDetailZ = 10;
     static constexpr int kMessageBoxZ = 90;
-    static constexpr int kToastZ = 1000;
     static constexpr float kToastSeconds = 0.5f;
     static constexpr uint16_t kButtonSound = 8;
     static constexpr int kRewardSlots = 4;
@@ -74,8 +73,6 @@ public:
     // Where the replies' effects go; the plaza sets them.
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
     void setItemInfoPanel(ItemInfoPanel* panel) { _itemInfoPanel = panel; }
-    // Message boxes that wait their turn on the main scene; on the panel without one.
-    std::function<void(PopupLayer* box)> popupQueue;
     // Sound effects by index; the sound player unless a test sets its own.
     std::function<void(uint16_t index)> soundEffect;
 

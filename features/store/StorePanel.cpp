@@ -257,9 +257,8 @@ void StorePanel::pollBalances()
 
 void StorePanel::toast(const std::u16string& text)
 {
-    QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds);
+    QuickMessageLayer* layer = QuickMessageLayer::showOn(this, text, kToastSeconds);
     if (!layer) return;
-    addChild(layer, kToastZ);
     // The popup of what was just bought or drawn lies above the store, and its
     // title and burst would cover the toast: the toast goes below the popup.
     if (_awardPanel && _awardPanel->isVisible() && _awardPanel->getBackgroundPanel()) {

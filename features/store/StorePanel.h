@@ -40,7 +40,6 @@ public:
     // The channel this build reports to the store and the payment server.
     static constexpr uint8_t kClientChannel = 0;
     static constexpr int kMessageBoxZ = 90;
-    static constexpr int kToastZ = 1000;
     static constexpr float kToastSeconds = 0.5f;
     static constexpr float kToastClearance = 8;
     static constexpr float kPollSeconds = 1.0f;
@@ -84,8 +83,6 @@ public:
     // The room's own record, while a room is shown, follows the player's silver
     // after a purchase, or his member level after a member card.
     std::function<void(const tagGlobalUserData& user, bool memberCard)> ownRoomRecordSync;
-    // Message boxes that wait their turn on the main scene; on the panel without one.
-    std::function<void(PopupLayer* box)> popupQueue;
     // A game-name change with its pending operation; without one the request goes out here.
     std::function<void(const std::u16string& name)> gameNameChange;
     // Opens the payment page; the program's URL opener unless a test sets its own.

@@ -45,6 +45,7 @@ const Color4B kTitleColour(118, 74, 44, 255);
 const Color4B kTabColour(85, 57, 35, 255);
 const Color4B kValueColour(108, 49, 10, 255);
 const Color4B kSecondaryColour(141, 93, 44, 255);
+const Color4B kNameRim(255, 246, 224, 255);
 const Color3B kPriceWhite(255, 255, 255);
 const Color3B kPriceRed(255, 0, 0);
 const char16_t* const kCategoryNames[] = {u"个人类", u"游戏类", u"礼物类", u"银两类", u"元宝类"};
@@ -246,6 +247,9 @@ void StorePanel::initUI()
     nameStrip->setPosition(Vec2(990, 570));
     root->addChild(nameStrip);
     _nameLabel = makeLabel(u"道具信息", 24, kValueColour, Vec2(990, 570));
+    // Our name strip is a deep red-brown the brown name cannot be read on: a
+    // pale rim carries it.
+    _nameLabel->enableOutline(kNameRim, 2);
     root->addChild(_nameLabel, 1);
     _descriptionLabel = makeLabel(u"", 24, kSecondaryColour, Vec2(990, 530));
     _descriptionLabel->setDimensions(360, 170);
@@ -556,13 +560,7 @@ void StorePanel::onButton(Ref* sender)
 
 void StorePanel::queueMessageBox(const std::u16string& text)
 {
-    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (!box) return;
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, kMessageBoxZ);
-    }
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
 }
 
 void StorePanel::ask(const std::u16string& title, const std::function<void()>& onYes)
@@ -624,9 +622,5 @@ void StorePanel::openRenamePopup()
     popup->setCallback([this, popup](int result) {
         if (result == PopupLayer::kResultOk) onGameNameEntered(result, popup->getText());
     });
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kMessageBoxZ);
-    }
+    queuePopup(popup);
 }

@@ -180,16 +180,6 @@ uint32_t UsePropertyPanel::ownedCount(uint32_t itemKey) const
     return _storePanel ? _storePanel->getItemCount(itemKey & 0xFFFF) : 0;
 }
 
-void UsePropertyPanel::queuePopup(PopupLayer* popup)
-{
-    if (!popup) return;
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kMessageBoxZ);
-    }
-}
-
 void UsePropertyPanel::onItemTouched(uint32_t itemKey)
 {
     if (int32_t(itemKey) < 1) return;

@@ -61,8 +61,6 @@ public:
 
     // Where owned counts come from and where a missing item leads.
     void setStorePanel(StorePanel* store) { _storePanel = store; }
-    // Popups go here when set (the screen's queue), else onto the strip.
-    std::function<void(PopupLayer*)> popupQueue;
     // The room connection for the loudspeaker; false when nothing was sent.
     std::function<bool(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)> roomRequest;
     // The rename card's hand-over to the profile.
@@ -83,7 +81,6 @@ protected:
 private:
     void open(Mode mode, uint32_t target);
     void placeFrame();
-    void queuePopup(PopupLayer* popup);
     void offerStore(Mode mode);
     void askCount(uint32_t itemKey, uint32_t most);
     void sendCount(Mode mode, uint32_t target, uint32_t itemKey, uint16_t count);

@@ -32,6 +32,5 @@ void askFileName(cocos2d::Node* host, const std::u16string& title, const std::st
 
 void refuseFileName(cocos2d::Node* host, const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kFileRefusalSeconds))
-        host->addChild(toast, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(host, text, kFileRefusalSeconds);
 }

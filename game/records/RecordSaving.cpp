@@ -68,8 +68,7 @@ private:
 void showToast(Node* screen, const char16_t* text, float seconds)
 {
     if (!screen) return;
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, seconds))
-        screen->addChild(toast, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(screen, text, seconds);
 }
 } // namespace
 

@@ -387,5 +387,5 @@ void LoginLayer::switchForm(int form)
 
 void LoginLayer::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZOrder);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }

@@ -41,7 +41,6 @@ public:
     static constexpr int kMinPasswordUnits = 3;
     static constexpr float kToastSeconds = 0.5f;
     static constexpr int kPopupZOrder = 90;
-    static constexpr int kToastZOrder = 1000;
     static constexpr int kLogoZOrder = 5;
     static constexpr int kRecoveryZOrder = 10;
     static constexpr uint16_t kButtonSound = 8;

@@ -66,12 +66,12 @@ bool LoginMainLayer::init()
     _loginLayer = LoginLayer::create();
     if (_loginLayer) {
         _loginLayer->setMainLayer(this);
-        _contentNode->addChild(_loginLayer, 2);
+        _contentNode->addChild(_loginLayer, kFormZ);
     }
     _registerLayer = RegisterLayer::create();
     if (_registerLayer) {
         _registerLayer->setMainLayer(this);
-        _contentNode->addChild(_registerLayer, 2);
+        _contentNode->addChild(_registerLayer, kFormZ);
     }
     createOfflineForm();
     _settingPanel = GameSettingPanel::create();
@@ -91,8 +91,9 @@ bool LoginMainLayer::init()
     _versionLabel = createVersionLabel();
     if (_versionLabel) _contentNode->addChild(_versionLabel, 2);
     addBackground();
-    // Over the background picture, under every form and message box.
-    if (Leaves* leaves = Leaves::create()) _contentNode->addChild(leaves, 1);
+    // At the forms' z-order and added after them: the leaves fall in front of
+    // the forms, beneath the login service's boxes (z 90).
+    if (Leaves* leaves = Leaves::create()) _contentNode->addChild(leaves, kLeavesZ);
     return true;
 }
 

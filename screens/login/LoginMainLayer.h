@@ -28,6 +28,9 @@ public:
     static constexpr int kLoginForm = 1;
     static constexpr int kOfflineForm = 2;
     static constexpr uint16_t kLoginMusic = 0;
+    // The forms and the falling leaves; the leaves come last.
+    static constexpr int kFormZ = 2;
+    static constexpr int kLeavesZ = kFormZ;
 
     static cocos2d::Scene* createScene();
     CREATE_FUNC(LoginMainLayer)

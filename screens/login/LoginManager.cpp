@@ -136,6 +136,13 @@ void LoginManager::tick(float seconds)
     if (_versionAccepted) {
         // The buttons stay disabled while a logon waits: one at a time.
         if (_logonPending) {
+            // The connection the logon opened was refused or timed out.
+            if (_connectFailed || _connectTimedOut) {
+                _connectFailed = false;
+                _connectTimedOut = false;
+                failLogon();
+                return;
+            }
             watchReply(seconds);
         } else {
             setVisibleFormButtonsEnabled(true);
@@ -286,19 +293,39 @@ void LoginManager::showFailureBox()
     _host->showMessage(LoginHost::Place::LoginScene, nullptr, kConnectFailureText, kConnectFailureSeconds, nullptr);
 }
 
+// Connected, or a connection on its way: one that is still closing takes
+// the requests for the next.
+bool LoginManager::connectionUp() const
+{
+    const NetState state = getState();
+    return state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING;
+}
+
 bool LoginManager::readyForLogon()
 {
     if (_logonPending) return false;
-    const NetState state = getState();
+    // An accepted check holds for a new connection too: the request opens
+    // one when the last has closed, and the tick tells its failure.
+    if (_versionAccepted) {
+        _connectFailed = false;
+        _connectTimedOut = false;
+        return true;
+    }
     // A version check on its way (the buttons come back once a fresh
-    // configuration is read) takes the logon behind it.
-    const bool up = state == NET_CONNECTED || state == NET_CONNECTING;
-    if (up && (_versionAccepted || _stage == kStageChosen)) return true;
+    // configuration is read) takes the logon behind it. Without one the
+    // press starts a new check, and the logon follows it there.
+    if (connectionUp() && _stage == kStageChosen) return true;
+    retryConnection();
+    if (connectionUp()) return true;
+    sayNoConnection();
+    return false;
+}
+
+void LoginManager::sayNoConnection()
+{
     showFailureBox();
     _failureShown = true;
     setVisibleFormButtonsEnabled(false); // until this attempt ends
-    retryConnection();
-    return false;
 }
 
 // One new attempt after a failure: requests left queued by the failed

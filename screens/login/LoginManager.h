@@ -136,6 +136,8 @@ private:
     void showFailureBox();
     // False (after saying so and starting a new attempt) when no logon may go out now.
     bool readyForLogon();
+    void sayNoConnection();
+    bool connectionUp() const;
     void retryConnection();
     void watchReply(float seconds);
     void takeConnectionLoss();

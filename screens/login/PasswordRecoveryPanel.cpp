@@ -2,6 +2,7 @@
 
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
@@ -160,6 +161,7 @@ void PasswordRecoveryPanel::onGameIdCheckBox(Ref*, CheckBox::EventType type)
 void PasswordRecoveryPanel::onButton(Ref* sender, Widget::TouchEventType type)
 {
     if (type != Widget::TouchEventType::ENDED) return;
+    playSoundEffect(kButtonSound);
     if (sender == _closeButton) {
         setVisible(false);
     } else if (sender == _getCodeButton) {
@@ -205,8 +207,7 @@ Node* PasswordRecoveryPanel::formNode()
 
 void PasswordRecoveryPanel::showToast(const std::u16string& text)
 {
-    if (auto* toast = QuickMessageLayer::show(text, kToastSeconds))
-        formNode()->addChild(toast, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(formNode(), text, kToastSeconds);
 }
 
 void PasswordRecoveryPanel::askPhoneNumber(PhoneCallback callback)

@@ -29,6 +29,8 @@ public:
     static constexpr int kBoxMaxLength = 15;
     static constexpr int kPopupZOrder = 1000;
     static constexpr float kToastSeconds = 0.5f;
+    // The click of every button of the login form, the panel's among them.
+    static constexpr uint16_t kButtonSound = 8;
 
     // The connection outlives the panel.
     static PasswordRecoveryPanel* create(IRecoveryConnection& connection);

@@ -213,5 +213,5 @@ bool RegisterLayer::makeRandomNickname(int gender)
 
 void RegisterLayer::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZOrder);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }

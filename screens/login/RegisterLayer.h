@@ -30,7 +30,6 @@ public:
     static constexpr int kPasswordMaxLength = 15;
     static constexpr int kNicknameMaxLength = 10;
     static constexpr float kToastSeconds = 0.5f;
-    static constexpr int kToastZOrder = 1000;
     static constexpr uint16_t kButtonSound = 8;
     static constexpr int kStockFacesPerGender = 6;
 

@@ -28,7 +28,6 @@ constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kBoardMoveSound = 16;
 constexpr uint16_t kBackSound = 17;
 constexpr int kPopupZ = 90;
-constexpr int kToastZ = 1000;
 
 Label* bodyLabel(const std::string& text, float size)
 {
@@ -438,7 +437,7 @@ void SingleLayer::showResult(GameResult result)
 
 void SingleLayer::showToast(const std::u16string& text, float seconds)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, seconds)) addChild(toast, kToastZ);
+    QuickMessageLayer::showOn(this, text, seconds);
 }
 
 void SingleLayer::playSound(uint16_t index)

@@ -286,8 +286,7 @@ void PlazaLayer::onEnter()
     if (CGlobalUserInfo::instance) {
         const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
         const std::u16string nickname = fieldText(user, offsetof(tagGlobalUserData, nickname), 11);
-        if (QuickMessageLayer* toast = QuickMessageLayer::show(nickname + u"登录成功！", kToastSeconds))
-            addChild(toast, kTopZ);
+        QuickMessageLayer::showOn(this, nickname + u"登录成功！", kToastSeconds);
     }
 }
 
@@ -357,9 +356,7 @@ void PlazaLayer::playPanelMusic()
 void PlazaLayer::createVoiceChat()
 {
     _voiceChat = std::make_unique<PlazaVoiceChat>(VoiceEngine::instance().engine(), _voiceState);
-    _voiceChat->toast = [this](const std::u16string& text) {
-        if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kTopZ);
-    };
+    _voiceChat->toast = [this](const std::u16string& text) { QuickMessageLayer::showOn(this, text, kToastSeconds); };
     _voiceChat->room = [this] { return _gameRoom; };
     _voiceChat->userId = [] { return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0u; };
     _voiceChat->appInfo = [this](std::string& appId, std::string& appKey) {

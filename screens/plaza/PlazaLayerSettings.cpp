@@ -52,11 +52,4 @@ void PlazaLayer::wireGameSettingPanel()
     panel->downloadGameNotice = [this] {
         if (_logon) _logon->downloadGameNotice();
     };
-    panel->popupQueue = [this](PopupLayer* popup) {
-        if (_host) {
-            _host->addPopup(popup);
-        } else if (getParent()) {
-            getParent()->addChild(popup, 1000);
-        }
-    };
 }

@@ -34,7 +34,6 @@ const Vec2 kCardCentre(130.5f, 188);
 constexpr float kStripWidth = 1160;
 constexpr float kStripHeight = 600;
 constexpr float kStripInnerWidth = 1400;
-constexpr int kToastZ = 1000;
 constexpr int kOfflineZ = 10;
 const Color4B kTitleColor(118, 74, 44, 255);
 
@@ -365,5 +364,5 @@ void RoomListPanel::turn(int, Sprite* from, Sprite* to)
 
 void RoomListPanel::showToast(const char16_t* text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZ);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }

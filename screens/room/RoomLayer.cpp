@@ -388,7 +388,7 @@ void RoomLayer::queuePopup(const std::u16string& title, const std::u16string& te
 
 void RoomLayer::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZ);
+    QuickMessageLayer::showOn(this, text, kToastSeconds);
 }
 
 // ---- faces (the users are in RoomLayerUsers.cpp) ----

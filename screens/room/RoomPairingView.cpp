@@ -42,8 +42,7 @@ const char16_t* const kPairingCannotLeave = u"您正在游戏中，暂时不能�
 
 void pairingToast(RoomLayer& room, const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, RoomLayer::kToastSeconds))
-        room.addChild(toast, RoomLayer::kToastZ);
+    QuickMessageLayer::showOn(&room, text, RoomLayer::kToastSeconds);
 }
 
 // The bitmap number font, or the widget font while it is missing.

@@ -37,8 +37,7 @@ int32_t clampedAwardAmount(int64_t amount)
 
 void TableDialogs::showToast(const std::u16string& text)
 {
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kDialogToastSeconds))
-        _table.addChild(toast, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(&_table, text, kDialogToastSeconds);
 }
 
 void TableDialogs::showNotice(const std::u16string& text)

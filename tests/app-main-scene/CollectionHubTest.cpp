@@ -189,7 +189,7 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
     // Refused first: the server's words, and the cards stay.
     press(collection->getRedeemButton());
     auto boxShown = [&] {
-        for (Node* child : collection->getChildren())
+        for (Node* child : scene->getChildren()) // queued on the scene
             if (dynamic_cast<PopupMessage*>(child)) return true;
         return false;
     };

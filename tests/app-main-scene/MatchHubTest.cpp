@@ -75,8 +75,6 @@ protected:
         MatchPanel* panel = plaza->getMatchPanel();
         if (!settle([&] { return panel->listOfType(8)->getItemCount() == 1; })) return nullptr;
         wait(1.0f); // the type cards slide in
-        // Message boxes over everything, as the main scene queues them.
-        panel->popupQueue = [this](PopupLayer* box) { scene->addChild(box, 5000); };
         return panel;
     }
     Lines matchRequests()
@@ -411,7 +409,7 @@ TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesT
     press(strip->getItemButton(strip->getItems()[0].key));
     engine->step(15);
     PopupNumberEdit* count = nullptr;
-    for (Node* child : strip->getChildren())
+    for (Node* child : scene->getChildren()) // queued on the scene
         if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getMax(), 10u);

@@ -160,7 +160,7 @@ TEST_F(MessageHubTest, FlowersGivenFromTheStripLowerTheBagWhenTheServerSaysSo)
     press(strip->getItemButton(kHubFlower));
     engine->step(15);
     PopupNumberEdit* count = nullptr;
-    for (Node* child : strip->getChildren())
+    for (Node* child : scene->getChildren()) // queued on the scene
         if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getMax(), 5u);
@@ -187,7 +187,7 @@ TEST_F(MessageHubTest, ARoomGiftIsFollowedByTheBagAndItsReplyAsksAgain)
     strip->onItemTouched(kHubFlower);
     engine->step(15);
     PopupNumberEdit* count = nullptr;
-    for (Node* child : strip->getChildren())
+    for (Node* child : scene->getChildren()) // queued on the scene
         if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
     ASSERT_NE(count, nullptr);
     count->value = 1;
@@ -218,7 +218,7 @@ TEST_F(MessageHubTest, ALoudspeakerGoesOutOnTheRoomConnectionOnlyWhileTheRoomSho
         engine->step(15);
     };
     auto textPopup = [&]() -> PopupStringEdit* {
-        for (Node* child : strip->getChildren())
+        for (Node* child : scene->getChildren()) // queued on the scene
             if (auto* popup = dynamic_cast<PopupStringEdit*>(child)) return popup;
         return nullptr;
     };

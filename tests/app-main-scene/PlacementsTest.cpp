@@ -703,14 +703,6 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
              return pressLogin("数据异常，请重新登录");
          },
          Size(660, 360), centred(660, 360), "数据异常，请重新登录", takeAway},
-        // The server gone before the press.
-        {"connection failure",
-         [&]() -> Node* {
-             world.login().closeClient();
-             if (!stepUntil([&] { return manager->getState() != NET_CONNECTED; })) return nullptr;
-             return pressLogin("无法连接到游戏服务器！");
-         },
-         Size(660, 360), centred(660, 360), "无法连接到游戏服务器！", answer(PopupLayer::kResultOk)},
         // Told by the server while the form is up.
         {"new version",
          [&]() -> Node* {
@@ -719,6 +711,14 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
              return boxShown("游戏已有新版本了，请退出更新。");
          },
          Size(660, 360), centred(660, 360), "游戏已有新版本了，请退出更新。", takeAway},
+        // The server gone before the press: the attempt it starts fails.
+        {"connection failure",
+         [&]() -> Node* {
+             world.login().stop();
+             if (!stepUntil([&] { return manager->getState() != NET_CONNECTED; })) return nullptr;
+             return pressLogin("无法连接到游戏服务器！");
+         },
+         Size(660, 360), centred(660, 360), "无法连接到游戏服务器！", answer(PopupLayer::kResultOk)},
     };
     for (const Case& placed : cases) {
         SCOPED_TRACE(placed.what);

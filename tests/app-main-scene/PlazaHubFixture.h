@@ -14,6 +14,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/QuietPlazaHost.h"
 #include "tests/support/RecordingLogon.h"
 #include "tests/support/Settle.h"
@@ -106,7 +107,9 @@ protected:
         PlazaTicker::shared().setWallClock([this] { return clock; });
         setMusicPlayer(&music);
         host.port = plazaServer.port();
-        scene = cocos2d::Scene::create();
+        // The panels queue their boxes on the scene, as on the main scene.
+        queueScene = qptest::PopupQueueScene::create();
+        scene = queueScene;
         engine->show(scene);
     }
     void TearDown() override
@@ -160,6 +163,7 @@ protected:
     LogonClient* logon = nullptr;
     int64_t clock = 1'800'000'000; // a whole hour
     cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     PlazaLayer* plaza = nullptr;
     PlazaLayer* retained = nullptr; // made outside the scene
 };

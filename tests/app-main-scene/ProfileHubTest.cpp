@@ -19,6 +19,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "engine/ui/UISlider.h"
+#include "features/profile/GameSettingPanel.h"
 #include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -33,10 +34,12 @@
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupNumberEdit.h"
 #include "widgets/PopupStringEdit.h"
+#include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace plazahub;
@@ -238,7 +241,13 @@ protected:
     {
         ASSERT_NE(node, nullptr);
         const cocos2d::Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        press(node, cocos2d::Vec2(size.width / 2, size.height / 2));
+    }
+    // A click at that point of the node, where the player sees it.
+    void press(cocos2d::Node* node, const cocos2d::Vec2& at)
+    {
+        ASSERT_NE(node, nullptr);
+        engine->click(node->convertToWorldSpace(at));
         engine->step();
     }
     // The bag the server answers with, asked for again.
@@ -500,4 +509,66 @@ TEST_F(ProfilePagesHub, TheRenameCardGoesThroughTheStripToTheNewNameAndIsUsedUpW
     EXPECT_EQ(plazaServer.received(3, 304).back().payload, expected);
     ASSERT_TRUE(settle([&] { return boundedText(global->globalUserInfo.user().nickname, 11) == fresh; }));
     EXPECT_EQ(store->getItemCount(5), 0u) << "the card is used up once the server agrees";
+}
+
+// A refusal of the profile's password chain and the settings' window-size
+// notice are the quick-message plate on their panel for half a second: the
+// text drawn whole and legible over the buttons beneath.
+TEST_F(ProfilePagesHub, RefusalsAndNoticesShowOnTheQuickMessagePlate)
+{
+    for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set) ResourceManager::getInstance()->loadAtlas(set);
+    struct Case {
+        const char* walk;
+        std::string text;
+        std::function<cocos2d::Node*()> reach; // clicks as the player does; the panel the toast is on
+    };
+    const std::vector<Case> cases = {
+        {"号 → 修改密码 → ab → 确定", "密码长度过短，请重新输入！",
+         [&]() -> cocos2d::Node* {
+             openOwnProfile(0);
+             press(profile->widgets().infoPage, cocos2d::Vec2(935, 80)); // 号
+             press(qptest::findLabel(scene, "修改密码"));
+             auto* prompt = findPopup<PopupStringEdit>(scene);
+             if (!prompt) return nullptr;
+             engine->step(12);
+             press(prompt->getEditBox());
+             engine->typeText("ab");
+             for (cocos2d::Node* item : prompt->getButtonMenu()->getChildren())
+                 if (item->getTag() == PopupLayer::kResultOk)
+                     engine->click(item->getParent()->convertToWorldSpace(item->getPosition()));
+             engine->step();
+             return profile;
+         }},
+        {"设 → 窗口大小 → a size", "设置成功，重启游戏后生效！",
+         [&]() -> cocos2d::Node* {
+             profile->show(false);
+             for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i)
+                 if (plaza->map().getPlazaMenuButton(i)->getTag() == PlazaLayer::kSettingsButton)
+                     press(plaza->map().getPlazaMenuButton(i));
+             GameSettingPanel* settings = plaza->getGameSettingPanel();
+             if (!settings->isVisible()) return nullptr;
+             engine->step(12);
+             press(settings->getWindowSizeButton());
+             press(settings->getSizeBox(2));
+             return settings;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        cocos2d::Node* panel = c.reach();
+        ASSERT_NE(panel, nullptr);
+        QuickMessageLayer* toast = nullptr;
+        for (cocos2d::Node* child : panel->getChildren())
+            if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+        ASSERT_NE(toast, nullptr) << "no quick-message plate on the panel";
+        EXPECT_EQ(toast->getLabel()->getString(), c.text);
+        EXPECT_EQ(toast->getLocalZOrder(), QuickMessageLayer::kZOrder);
+        EXPECT_FLOAT_EQ(toast->getDisplaySeconds(), 0.5f);
+        engine->step(1, 0.1f);
+        EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine, toast));
+        EXPECT_FALSE(
+            engine->screenshot(std::string("profile_hub_toast_") + (panel == profile ? "password" : "size")).empty());
+        engine->step(40, 0.1f); // gone
+    }
 }

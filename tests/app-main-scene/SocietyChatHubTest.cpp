@@ -376,8 +376,6 @@ SocietyPanel* SocietyChatHub::chatWithThreeLines()
     chatServer.on(30, 100, Behaviour().reply(30, 102, event(501, 0, 100, 0, 0, 0xFFFF, u"大家好")));
     SocietyPanel* panel = openChat();
     if (!panel) return nullptr;
-    // The main scene queues the society panel's popups on itself.
-    panel->popupQueue = [this](PopupLayer* popup) { scene->addChild(popup, 2000); };
     SocietyEventListControl* events = panel->lists().eventList;
     if (!settle([&] { return events->getItemCount() == 1; })) return nullptr;
     chatServer.send(30, 103, event(502, 0, 100, 0, 0, 0xFFFF, u"晚上比赛"));
@@ -495,8 +493,6 @@ TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoL
     ASSERT_NE(makePlaza(), nullptr);
     SocietyPanel* society = plaza->getSocietyPanel();
     society->chat().setChatAddress(TestServer::kHost, chatServer.port());
-    // The main scene queues the society panel's popups on itself.
-    society->popupQueue = [this](PopupLayer* popup) { scene->addChild(popup, 2000); };
     plaza->switchPanel(PlazaPanelId::Manual);
     engine->step();
     ManualPanel* records = plaza->getManualPanel();

@@ -121,11 +121,13 @@ protected:
         press(item);
     }
     // The popup on top of the panel, or null.
+    // The newest popup: queued on the scene above everything, else on the panel.
     PopupLayer* topPopup(SocietyPanel* panel)
     {
         PopupLayer* top = nullptr;
-        for (Node* child : panel->getChildren())
-            if (auto* popup = dynamic_cast<PopupLayer*>(child)) top = popup;
+        for (Node* host : {static_cast<Node*>(panel), static_cast<Node*>(scene)})
+            for (Node* child : host->getChildren())
+                if (auto* popup = dynamic_cast<PopupLayer*>(child)) top = popup;
         return top;
     }
     // Answers the popup on top with the button of that result.

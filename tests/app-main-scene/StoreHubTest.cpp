@@ -342,3 +342,44 @@ TEST_F(StoreHubTest, AnItemsDetailsLeadToTheBag)
 }
 
 } // namespace
+
+namespace {
+
+// The store as the plaza shows it, at each window size the player can pick.
+class StoreHubAtSize : public StoreHubTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        windowWidth = GetParam().first;
+        windowHeight = GetParam().second;
+        StoreHubTest::SetUp();
+    }
+};
+
+} // namespace
+
+// Every text of the store reads clearly where the program puts it: the
+// goods with their prices and the bag with its counts and detail.
+TEST_P(StoreHubAtSize, TheGoodsAndTheBagReadClearly)
+{
+    plazaServer.on(14, 101, Behaviour().reply(14, 101, sb::bag({{kGift, 3}, {6, 2}})));
+    StorePanel* store = enterPlaza();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(settle([&] { return store->getItemCount(kGift) == 3; }));
+    pressStoreButton(store);
+    wait(1.5f);
+    press(store->getCategoryButton(2)); // the gifts
+    wait(1.0f);
+    press(card(store, kGift));
+    const std::string size = std::to_string(windowWidth) + "x" + std::to_string(windowHeight);
+    engine->screenshot("store_goods_" + size);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine)) << "goods at " << size;
+    press(store->getBagTab());
+    press(store->getBagButton(kGift));
+    wait(0.5f);
+    engine->screenshot("store_bag_" + size);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine)) << "bag at " << size;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, StoreHubAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));

@@ -521,9 +521,13 @@ protected:
     template <typename T>
     T* popupOnPanel() const
     {
+        // On the panel, or queued on the screen it stands on.
         T* found = nullptr;
-        for (Node* child : panel->getChildren())
-            if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+        for (Node* host : {static_cast<Node*>(panel), panel->getParent()}) {
+            if (!host) continue;
+            for (Node* child : host->getChildren())
+                if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+        }
         return found;
     }
     // Clicks the popup's button of that result once it has opened.

@@ -208,11 +208,8 @@ TEST_F(InstituteHubTest, ASectConversationJoinsVotesAndShowsTheServersRefusal)
     global->globalUserInfo.user().experience = 1200;
     InstitutePanel* panel = enter();
     ASSERT_NE(panel, nullptr);
-    std::vector<PopupLayer*> boxes;
-    panel->popupQueue = [&](PopupLayer* box) {
-        boxes.push_back(box);
-        scene->addChild(box, 100);
-    };
+    queueScene->queued.clear();
+    const std::vector<PopupLayer*>& boxes = queueScene->queued;
     openInstitute(panel);
     ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
     panel->requests().querySect(3);

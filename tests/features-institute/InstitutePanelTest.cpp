@@ -3,6 +3,7 @@
 // text; then the three lists it fills.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -110,7 +111,8 @@ protected:
         previousUser = CGlobalUserInfo::instance;
         CGlobalUserInfo::instance = &user;
         user.user().userId = kOwnId;
-        scene = Scene::create();
+        queueScene = qptest::PopupQueueScene::create();
+        scene = queueScene;
         engine->show(scene);
         panel = InstitutePanel::create();
         award = AwardPanel::create();
@@ -171,7 +173,8 @@ protected:
     CGlobalUserInfo user;
     CGlobalUserInfo* previousUser = nullptr;
     InstitutePlaza plaza;
-    Scene* scene = nullptr;
+    cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     InstitutePanel* panel = nullptr;
     AwardPanel* award = nullptr;
 };
@@ -225,22 +228,17 @@ TEST_F(InstitutePanelTest, EveryReplyIsTakenAtItsSizeOnly)
 TEST_F(InstitutePanelTest, FailureTextsNeedTheirCodeAndFallBackToOperationFailed)
 {
     open();
-    std::vector<PopupLayer*> boxes;
-    panel->popupQueue = [&](PopupLayer* box) {
-        boxes.push_back(box);
-        scene->addChild(box, 100);
-    };
     auto text = [&](size_t i) {
-        Label* label = boxes.at(i)->getContentLabel();
+        Label* label = queueScene->queued.at(i)->getContentLabel();
         return label ? label->getString() : std::string();
     };
     EXPECT_FALSE(sect(141, {1, 0, 0}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     ASSERT_TRUE(sect(141, {1, 0, 0, 0}));
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
     EXPECT_EQ(text(0), "操作失败");
     ASSERT_TRUE(sect(141, word(2) + Body{0x60, 0x4F, 0x7D, 0x59, 0x21})) << "an odd last byte is no unit";
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(queueScene->queued.size(), 2u);
     EXPECT_EQ(text(1), "你好");
 }
 

@@ -45,10 +45,6 @@ protected:
     {
         if (!makePlaza() || !plazaServer.waitForMessage(17, 109)) return nullptr;
         InstitutePanel* panel = plaza->getInstitutePanel();
-        panel->popupQueue = [this](PopupLayer* box) {
-            boxes.push_back(box);
-            scene->addChild(box, 100);
-        };
         plaza->switchPanel(PlazaPanelId::Institute);
         if (!panel->isVisible() || !plazaServer.waitForMessage(16, 100)) return nullptr;
         if (!settle([&] { return panel->model().currentChapter() == 1; })) return nullptr;
@@ -81,7 +77,7 @@ protected:
     }
     std::string boxText(size_t i) const
     {
-        cocos2d::Label* label = i < boxes.size() ? boxes[i]->getContentLabel() : nullptr;
+        cocos2d::Label* label = i < queueScene->queued.size() ? queueScene->queued[i]->getContentLabel() : nullptr;
         return label ? label->getString() : std::string();
     }
     bool shown(const std::string& text) { return qptest::findLabel(scene, text) != nullptr; }
@@ -93,7 +89,6 @@ protected:
     }
 
     std::shared_ptr<ib::InstituteWorld> world;
-    std::vector<PopupLayer*> boxes;
 };
 
 TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
@@ -137,8 +132,8 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
     EXPECT_EQ(panel->sectWidgets().stageLabel->getString(), "距报名结束");
     EXPECT_TRUE(panel->getCandidacyButton()->isVisible());
     panel->onButton(panel->getCandidacyButton());
-    ASSERT_EQ(boxes.size(), 1u);
-    answerYes(boxes[0]);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
+    answerYes(queueScene->queued[0]);
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
     EXPECT_EQ(+list->getItem(2)->rank, 3);
     EXPECT_EQ(+list->getItem(2)->userId, kOwnId);
@@ -187,17 +182,17 @@ TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopp
     panel->requests().querySect(9);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 9; }));
     panel->requests().sendJoinSect();
-    ASSERT_TRUE(settle([&] { return boxes.size() == 1; })) << "join below the dan";
+    ASSERT_TRUE(settle([&] { return queueScene->queued.size() == 1; })) << "join below the dan";
     panel->requests().querySect(3);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
     panel->requests().sendCandidacy();
-    ASSERT_TRUE(settle([&] { return boxes.size() == 2; })) << "candidacy without a sect";
+    ASSERT_TRUE(settle([&] { return queueScene->queued.size() == 2; })) << "candidacy without a sect";
     panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
     panel->requests().sendCandidacy();
-    ASSERT_TRUE(settle([&] { return boxes.size() == 3; })) << "candidacy without the gold";
+    ASSERT_TRUE(settle([&] { return queueScene->queued.size() == 3; })) << "candidacy without the gold";
     panel->voteCandidate(1);
-    ASSERT_TRUE(settle([&] { return boxes.size() == 4; })) << "vote below level 5";
+    ASSERT_TRUE(settle([&] { return queueScene->queued.size() == 4; })) << "vote below level 5";
     EXPECT_EQ(boxText(0), "段位不足");
     EXPECT_EQ(boxText(1), "不能参选");
     EXPECT_EQ(boxText(2), "不能参选");

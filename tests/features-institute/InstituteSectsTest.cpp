@@ -4,6 +4,7 @@
 // its replay buttons and analysis, and the proposal and reward requests.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -231,7 +232,8 @@ protected:
         user.user().dan = 1;
         user.user().gold = 500;
         user.user().experience = 1200;
-        scene = Scene::create();
+        queueScene = qptest::PopupQueueScene::create();
+        scene = queueScene;
         engine->show(scene);
         panel = InstitutePanel::create();
         award = AwardPanel::create();
@@ -239,10 +241,6 @@ protected:
         scene->addChild(award, 10);
         panel->setRequester(&plaza);
         panel->setAwardPanel(award);
-        panel->popupQueue = [this](PopupLayer* box) {
-            boxes.push_back(box);
-            scene->addChild(box, 100);
-        };
         panel->show(true);
         plaza.sent.clear();
     }
@@ -302,10 +300,10 @@ protected:
     CGlobalUserInfo user;
     CGlobalUserInfo* previousUser = nullptr;
     RecordingPlaza plaza;
-    Scene* scene = nullptr;
+    cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     InstitutePanel* panel = nullptr;
     AwardPanel* award = nullptr;
-    std::vector<PopupLayer*> boxes;
 };
 
 TEST_F(InstituteSectsTest, TheSectReplyFillsOfficesVacanciesDailyValuesAndTheJoinCondition)
@@ -378,21 +376,21 @@ TEST_F(InstituteSectsTest, CandidacyNeedsAMemberWithAHundredGold)
 {
     ASSERT_TRUE(sect(101, sectRecord(3, 1, 200000, {})));
     panel->onButton(panel->getCandidacyButton());
-    EXPECT_TRUE(boxes.empty()) << "not a member: nothing";
+    EXPECT_TRUE(queueScene->queued.empty()) << "not a member: nothing";
     ASSERT_TRUE(sect(100, cat(cat(le(0), le(3)), Bytes8{0, 0, 0})));
     EXPECT_TRUE(panel->getCandidacyButton()->isVisible()) << "a member in the sign-up stage";
     user.user().gold = 99;
     panel->onButton(panel->getCandidacyButton());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->getContentLabel()->getString(), "参选费用为100元宝, 您的元宝不足");
-    EXPECT_EQ(boxes[0]->getAutoCloseSeconds(), 30u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
+    EXPECT_EQ(queueScene->queued[0]->getContentLabel()->getString(), "参选费用为100元宝, 您的元宝不足");
+    EXPECT_EQ(queueScene->queued[0]->getAutoCloseSeconds(), 30u);
     user.user().gold = 100;
     panel->onButton(panel->getCandidacyButton());
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1]->getContentLabel()->getString(), "参选费用为100元宝, 确定要参加选举吗?");
-    EXPECT_EQ(boxes[1]->getAutoCloseSeconds(), 60u);
+    ASSERT_EQ(queueScene->queued.size(), 2u);
+    EXPECT_EQ(queueScene->queued[1]->getContentLabel()->getString(), "参选费用为100元宝, 确定要参加选举吗?");
+    EXPECT_EQ(queueScene->queued[1]->getAutoCloseSeconds(), 60u);
     EXPECT_TRUE(plaza.sent.empty());
-    answerYes(boxes[1]);
+    answerYes(queueScene->queued[1]);
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 105, cat(le(3), kSectsOwnIdBytes)}}));
 
     ASSERT_TRUE(sect(105, {}));

@@ -83,9 +83,13 @@ protected:
     }
     std::vector<PopupMessage*> boxes(cocos2d::Node* root) const
     {
+        // Its own, then those queued on the scene.
         std::vector<PopupMessage*> found;
-        for (cocos2d::Node* child : root->getChildren())
-            if (auto* box = dynamic_cast<PopupMessage*>(child)) found.push_back(box);
+        for (cocos2d::Node* host : {root, static_cast<cocos2d::Node*>(scene)}) {
+            if (host == scene && root == scene) break;
+            for (cocos2d::Node* child : host->getChildren())
+                if (auto* box = dynamic_cast<PopupMessage*>(child)) found.push_back(box);
+        }
         return found;
     }
     bool boxSays(cocos2d::Node* root, const std::string& text) const

@@ -16,6 +16,7 @@
 #include "platform/IOpenFileChooser.h"
 #include "tests/support/BlackPng.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ protected:
     {
         int count = 0;
         for (Node* child : panel->getChildren()) {
-            auto* label = dynamic_cast<Label*>(child);
-            if (label && label->getString() == toUtf8String(profile::kPickedImageUnreadable)) ++count;
+            auto* toast = dynamic_cast<QuickMessageLayer*>(child);
+            if (toast && toast->getLabel()->getString() == toUtf8String(profile::kPickedImageUnreadable)) ++count;
         }
         return count;
     }

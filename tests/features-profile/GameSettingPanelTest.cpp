@@ -3,6 +3,7 @@
 // switching account by place; screenshots of both pages.
 
 #include "ProfileFixture.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -42,7 +43,14 @@ protected:
         previousFlags = CParameterGlobal::instance;
         CParameterGlobal::instance = &flags;
         setMusicPlayer(&music);
-        scene = Scene::create();
+        // The main scene's queue, where the plaza's settings panel asks.
+        auto* queueScene = qptest::PopupQueueScene::create();
+        queueScene->take = [this, queueScene](PopupLayer* popup) {
+            ++questions;
+            lastQuestion = popup;
+            queueScene->addChild(popup, qptest::PopupQueueScene::kPopupZ);
+        };
+        scene = queueScene;
         engine->show(scene);
     }
     void TearDown() override
@@ -55,11 +63,6 @@ protected:
     {
         GameSettingPanel* settings = GameSettingPanel::create();
         settings->inGameScene = inGameScene;
-        settings->popupQueue = [this](PopupLayer* popup) {
-            ++questions;
-            lastQuestion = popup;
-            scene->addChild(popup, 1000);
-        };
         scene->addChild(settings);
         settings->show(true);
         return settings;

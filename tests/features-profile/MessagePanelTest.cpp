@@ -324,13 +324,13 @@ TEST_F(MessagePanelTest, FailuresAnswersAndStakes)
     panel->show(true);
     ASSERT_FALSE(mail(115, {1, 2, 3}));
     ASSERT_TRUE(mail(115, {0, 0, 0, 0}));
-    PopupMessage* box = popupOn<PopupMessage>(panel);
+    PopupMessage* box = popupOn<PopupMessage>(scene);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(qptest::findLabel(box, "操作失败!"), nullptr);
     box->removeFromParent();
     // A text without its terminator stops at the end of the body.
     ASSERT_TRUE(mail(115, {0, 0, 0, 0, 0x19, 0x95, 0xEF, 0x8B, 0x41}));
-    box = popupOn<PopupMessage>(panel);
+    box = popupOn<PopupMessage>(scene);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(qptest::findLabel(box, "错误"), nullptr) << "the odd last byte is no unit";
     box->removeFromParent();

@@ -7,6 +7,7 @@
 
 #include "features/profile/PresentListControl.h"
 #include "features/profile/ProfileChains.h"
+#include "tests/support/PopupQueueScene.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
 
@@ -37,15 +38,21 @@ protected:
         ProfileTest::SetUp();
         storeBoundedText(user.user().nickname, 11, u"甲");
         storeBoundedText(user.user().passwordDigest, 33, digest(u"login-pass"));
-        panel->popupQueue = [this](PopupLayer* popup) {
+        // The panel stands in the main scene's queue, which the test reads.
+        queue = qptest::PopupQueueScene::create();
+        queue->retain();
+        queue->take = [this](PopupLayer* popup) {
             asked.push_back(popup);
             popup->retain();
         };
+        queue->addChild(panel);
         panel->textCleanCheck = [](const std::u16string& text) { return text.find(u"坏词") == std::u16string::npos; };
     }
     void TearDown() override
     {
         for (PopupLayer* popup : asked) popup->release();
+        panel->removeFromParent();
+        queue->release();
         ProfileTest::TearDown();
     }
     // Lets the change that waits end, as a 901 would.
@@ -63,6 +70,7 @@ protected:
     }
 
     std::vector<PopupLayer*> asked;
+    qptest::PopupQueueScene* queue = nullptr;
 };
 
 } // namespace

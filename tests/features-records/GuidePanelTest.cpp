@@ -6,6 +6,7 @@
 // screenshots of the overlay and a position.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -85,14 +86,15 @@ protected:
         UserDefault::destroyInstance();
         CGlobalUserInfo::instance = &user;
         user.user().userId = 77;
-        scene = Scene::create();
-        engine->show(scene);
-        guide = GuidePanel::create();
+        auto* queueScene = qptest::PopupQueueScene::create();
         // The queued boxes outlive the autorelease pool: the test keeps them.
-        guide->popupQueue = [this](PopupLayer* box) {
+        queueScene->take = [this](PopupLayer* box) {
             box->retain();
             boxes.push_back(box);
         };
+        scene = queueScene;
+        engine->show(scene);
+        guide = GuidePanel::create();
         scene->addChild(guide);
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // a requester that keeps every request whole.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -157,14 +158,11 @@ protected:
         CGlobalUserInfo::instance = &user;
         user.user().userId = 77;
         user.user().silver = 1000;
-        scene = Scene::create();
+        queueScene = qptest::PopupQueueScene::create();
+        scene = queueScene;
         engine->show(scene);
         panel = ManualPanel::create();
         panel->setRequester(&plaza);
-        panel->popupQueue = [this](PopupLayer* box) {
-            boxes.push_back(box);
-            scene->addChild(box, 2000);
-        };
         award = AwardPanel::create();
         panel->setAwardPanel(award);
         scene->addChild(panel, 91);
@@ -191,13 +189,13 @@ protected:
     }
     std::string boxText(size_t i) const
     {
-        Label* label = boxes.at(i)->getContentLabel();
+        Label* label = queueScene->queued.at(i)->getContentLabel();
         return label ? label->getString() : "";
     }
     void answer(size_t i, int result)
     {
         engine->step(13); // the scale-in
-        Node* button = boxes.at(i)->getButtonMenu()->getChildByTag(result);
+        Node* button = queueScene->queued.at(i)->getButtonMenu()->getChildByTag(result);
         ASSERT_NE(button, nullptr);
         engine->click(button->getParent()->convertToWorldSpace(button->getPosition()));
         engine->step(5);
@@ -218,10 +216,10 @@ protected:
     CGlobalUserInfo user;
     CGlobalUserInfo* previousUser = nullptr;
     RecordingPlaza plaza;
-    Scene* scene = nullptr;
+    cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     ManualPanel* panel = nullptr;
     AwardPanel* award = nullptr;
-    std::vector<PopupLayer*> boxes;
 };
 
 TEST_F(OnlineRecordsTest, ListRepliesAddRowsAndRefuseRaggedBodies)
@@ -279,7 +277,7 @@ TEST_F(OnlineRecordsTest, BrimFullFieldsAreReadWithinThemselves)
     // The failure text ends with the body.
     Bytes failure = {0, 0, 0, 0, 0x31, 0, 0x32, 0, 0x33};
     ASSERT_TRUE(deliver(106, failure));
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
     EXPECT_EQ(boxText(0), "12");
 }
 
@@ -347,23 +345,23 @@ TEST_F(OnlineRecordsTest, TheQueryDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plaza.sent.clear();
-        boxes.clear();
+        queueScene->queued.clear();
         user.user().memberLevel = c.member;
         user.user().silver = c.silver;
         ASSERT_TRUE(deliverRows({listRow(1, 1, 1)}));
         panel->queryUserManuals(c.asked);
         engine->step(3);
         if (c.text) {
-            ASSERT_EQ(boxes.size(), 1u);
+            ASSERT_EQ(queueScene->queued.size(), 1u);
             EXPECT_EQ(boxText(0), c.text);
-            EXPECT_EQ(boxes[0]->getAutoCloseSeconds(), 30u);
+            EXPECT_EQ(queueScene->queued[0]->getAutoCloseSeconds(), 30u);
             EXPECT_TRUE(plaza.sent.empty()) << "nothing before the answer";
             if (c.answer > 0)
                 answer(0, c.answer);
             else
                 engine->step(800); // 32 s of frames
         } else {
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(queueScene->queued.empty());
         }
         if (c.sends) {
             ASSERT_EQ(plaza.sent.size(), 1u);
@@ -388,19 +386,19 @@ TEST_F(OnlineRecordsTest, TheQuestionAboutAnotherPlayersRecordsFitsItsBox)
     user.user().silver = 200;
     panel->queryUserManuals(5);
     engine->step(20); // scaled in and laid out
-    ASSERT_EQ(boxes.size(), 1u);
-    Label* text = boxes[0]->getContentLabel();
+    ASSERT_EQ(queueScene->queued.size(), 1u);
+    Label* text = queueScene->queued[0]->getContentLabel();
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, text));
     const qptest::PixelBox ink = qptest::drawnBox(*engine, text, 0);
-    const qptest::PixelBox box = qptest::windowBox(*engine, boxes[0]->getContentBackground());
+    const qptest::PixelBox box = qptest::windowBox(*engine, queueScene->queued[0]->getContentBackground());
     ASSERT_FALSE(ink.empty());
     // Clear of the box's frame on both sides.
     EXPECT_GE(ink.x0, box.x0 + 10) << "the text runs into the box's left side";
     EXPECT_LE(ink.x1, box.x1 - 10) << "the text runs into the box's right side";
     EXPECT_GE(ink.y0, box.y0) << "the text runs over the box's top";
     EXPECT_LE(ink.y1, box.y1) << "the text runs over the box's bottom";
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine, boxes[0]));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, queueScene->queued[0]));
     EXPECT_FALSE(engine->screenshot("records_paid_query_1280x720").empty());
 }
 
@@ -446,12 +444,12 @@ TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)
     ASSERT_TRUE(deliver(106, Bytes(4, 0)));
     ASSERT_TRUE(deliver(106, {0, 0, 0, 0, 0x2D, 0x4E})); // 中
     EXPECT_FALSE(deliver(106, Bytes(3, 0)));
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(queueScene->queued.size(), 2u);
     EXPECT_EQ(boxText(0), "操作失败!");
     EXPECT_EQ(boxText(1), "中");
 
     for (uint16_t sub : {102, 105, 107, 0}) EXPECT_TRUE(deliver(sub, Bytes(9, 1))) << sub;
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(queueScene->queued.size(), 2u);
 }
 
 TEST_F(OnlineRecordsTest, TournamentAndSocietyQueries)

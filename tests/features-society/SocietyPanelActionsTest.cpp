@@ -28,6 +28,7 @@
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -130,7 +131,8 @@ protected:
         writeLevels(20);
         CGlobalUserInfo::instance = &userInfo;
         setOwn(kOwnSociety, 5);
-        scene = Scene::create();
+        queueScene = qptest::PopupQueueScene::create();
+        scene = queueScene;
         engine.show(scene);
         makePanel();
     }
@@ -162,10 +164,6 @@ protected:
         if (panel) panel->removeFromParent();
         panel = SocietyPanel::create();
         panel->setRequester(&plaza);
-        panel->popupQueue = [this](PopupLayer* popup) {
-            popups.push_back(popup);
-            scene->addChild(popup, 2000);
-        };
         scene->addChild(panel);
         panel->show(true);
         engine.step();
@@ -220,7 +218,7 @@ protected:
         for (Node* child : menu->getButtonMenu()->getChildren()) texts.push_back(societyMenuText(child->getTag()));
         return texts;
     }
-    PopupLayer* lastPopup() const { return popups.empty() ? nullptr : popups.back(); }
+    PopupLayer* lastPopup() const { return queueScene->queued.empty() ? nullptr : queueScene->queued.back(); }
     std::string popupText() const
     {
         PopupLayer* popup = lastPopup();
@@ -245,9 +243,9 @@ protected:
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
     CapturingPlaza plaza;
-    Scene* scene = nullptr;
+    cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     SocietyPanel* panel = nullptr;
-    std::vector<PopupLayer*> popups;
 };
 
 TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALevelItHas)
@@ -262,7 +260,7 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         writeLevels(c.rows);
         makePanel();
         plaza.lines.clear();
-        popups.clear();
+        queueScene->queued.clear();
         ownSociety(c.level, 9000, 12, 660);
         const std::string what = std::to_string(c.rows) + " rows, level " + std::to_string(c.level);
         EXPECT_EQ(panel->pageWidgets().levelFromLabel->getString(), c.shown ? "5" : "1") << what;
@@ -285,7 +283,7 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         // Upgrading: nothing at all without a 20-row table; level 21 is refused as full.
         panel->building().upgradeSociety();
         const bool asks = c.rows == 20 && c.level < 20;
-        ASSERT_EQ(popups.size(), asks ? 1u : 0u) << what;
+        ASSERT_EQ(queueScene->queued.size(), asks ? 1u : 0u) << what;
         if (asks && c.shown) {
             ASSERT_TRUE(answer(PopupLayer::kResultYes));
             EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/522 " + hex32(kOwnSociety) + hex32(kOwnId)});
@@ -409,7 +407,7 @@ TEST_F(SocietyPanelActionsTest, ARefusedExchangeMatchAsksForNothing)
 TEST_F(SocietyPanelActionsTest, TheSearchKeywordIsElevenUnitsAndAnEmptyOneIsRefused)
 {
     for (const char* keyword : {"", "黑"}) {
-        popups.clear();
+        queueScene->queued.clear();
         plaza.lines.clear();
         panel->promptSocietySearch();
         auto* prompt = dynamic_cast<PopupStringEdit*>(lastPopup());
@@ -626,7 +624,7 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
 
 } // namespace
 
-// The management dialogs as chains of popups, with "坏" as the filtered word.
+// The management dialogs as chains of queueScene->queued, with "坏" as the filtered word.
 class SocietyDialogPanelTest : public SocietyPanelActionsTest {
 protected:
     void SetUp() override
@@ -642,7 +640,7 @@ protected:
     }
     void restart()
     {
-        popups.clear();
+        queueScene->queued.clear();
         plaza.lines.clear();
     }
     std::string popupTitle() const
@@ -687,12 +685,12 @@ TEST_F(SocietyDialogPanelTest, FoundingWalksThroughItsChecksAndSendsTheNameAndTh
     // Too little experience: a toast on the plaza screen, nothing asked.
     userInfo.user().experience = 999;
     panel->createSociety();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(scene, "达到5级的玩家才能创建棋社！"));
     userInfo.user().experience = 1000;
     userInfo.user().silver = 2999;
     panel->createSociety();
-    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
     EXPECT_EQ(popupTitle(), "建立棋社");
     EXPECT_EQ(popupText(), "建立棋社需要花费3000银两.您的银两不足!");
     EXPECT_EQ(lastPopup()->getButtonMenu()->getChildrenCount(), 1u) << "a notice, not a question";
@@ -736,11 +734,11 @@ TEST_F(SocietyDialogPanelTest, FoundingWalksThroughItsChecksAndSendsTheNameAndTh
     restart();
     panel->createSociety();
     ASSERT_TRUE(answer(PopupLayer::kResultNo));
-    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(queueScene->queued.size(), 1u);
     setOwn(kOwnSociety, 0);
     restart();
     panel->createSociety();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
 }
 
 TEST_F(SocietyDialogPanelTest, DonatingOneThousandIsAQuestionAndMoreIsANumberDialog)
@@ -749,7 +747,7 @@ TEST_F(SocietyDialogPanelTest, DonatingOneThousandIsAQuestionAndMoreIsANumberDia
     userInfo.user().silver = 999;
     restart();
     panel->donate();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "您的银两不足1000银两，无法捐献！"));
     userInfo.user().silver = 5000;
     userInfo.user().experience = 999;
@@ -760,7 +758,7 @@ TEST_F(SocietyDialogPanelTest, DonatingOneThousandIsAQuestionAndMoreIsANumberDia
     // Exactly 1000: no number dialog can hold one value.
     userInfo.user().silver = 1000;
     panel->donate();
-    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
     EXPECT_EQ(dynamic_cast<PopupNumberEdit*>(lastPopup()), nullptr);
     EXPECT_EQ(popupText(), "捐献1000银两吗？");
     EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 30u);
@@ -791,7 +789,7 @@ TEST_F(SocietyDialogPanelTest, RecruitingChecksTheFundOfTheOwnSocietyOnlyThenAsk
     EXPECT_TRUE(toastShown(panel, "社长和副社长才能发布招募！"));
     setOwn(kOwnSociety, 4);
     panel->publishRecruit();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "棋社基金不足1000银两，不能发布招募广告！"));
 
     // Another society shown: its fund is not the own one's.
@@ -831,7 +829,7 @@ TEST_F(SocietyDialogPanelTest, JoiningLeavingAndTheTwoTextsSendTheirRequests)
     setOwn(kOwnSociety, 5);
     restart();
     panel->quitSociety();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "社长不能退出棋社！"));
     setOwn(kOwnSociety, 4);
     panel->quitSociety();
@@ -844,7 +842,7 @@ TEST_F(SocietyDialogPanelTest, JoiningLeavingAndTheTwoTextsSendTheirRequests)
     restart();
     panel->editDeclaration();
     panel->editNotice();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
     setOwn(kOwnSociety, 4);
     panel->editDeclaration();
@@ -869,7 +867,7 @@ TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion
     setOwn(5151, 4);
     restart();
     panel->building().upgradeSociety();
-    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_EQ(queueScene->queued.size(), 1u);
     EXPECT_EQ(popupText(), "你确定要升级棋社吗？");
     EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 60u);
     ASSERT_TRUE(answer(PopupLayer::kResultYes));
@@ -877,7 +875,7 @@ TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion
     setOwn(5151, 1);
     restart();
     panel->building().upgradeSociety();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
 }
 
@@ -992,7 +990,7 @@ TEST_F(SocietyMatchPanelTest, ApplyingAsksThenOffersTwoRulesAndARefusalReloadsTh
     ownSociety(3, 0, 4, 0, 1);
     restart();
     panel->applyChallenge();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
 
     setOwn(kOwnSociety, 4);
@@ -1077,12 +1075,12 @@ TEST_F(SocietyMatchPanelTest, TheInvitingManagerConfirmsTheInvitedManagerAnswers
     restart();
     panel->sendInvite();
     EXPECT_TRUE(toastShown(panel, "请选择比赛规则！"));
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
 
     match(255, kOwnSociety, 601);
     stage(2);
     panel->sendInvite();
-    EXPECT_TRUE(popups.empty()) << "only in the invitation stage";
+    EXPECT_TRUE(queueScene->queued.empty()) << "only in the invitation stage";
     stage(1);
     panel->sendInvite();
     EXPECT_EQ(popupTitle(), "棋社交流赛");
@@ -1097,7 +1095,7 @@ TEST_F(SocietyMatchPanelTest, TheInvitingManagerConfirmsTheInvitedManagerAnswers
     match(0, 601, kOwnSociety);
     restart();
     panel->sendInvite();
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/573 " + hex32(70) + hex32(kOwnId) + "050607" + hex32(0x101)});
 
     // An elite of the invited side accepts or refuses, but sends no rules.

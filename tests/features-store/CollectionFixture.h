@@ -2,11 +2,12 @@
 // A collection panel on the headless engine with the generated art, a card
 // catalogue of the test's own, a plaza that records requests and panel
 // switches, the award popup and the item detail popup, and the sounds and
-// message boxes it asks for.
+// message queueScene->queued it asks for.
 
 #include "FakeCollectionCatalogue.h"
 #include "tests/server/CollectionBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -71,7 +72,9 @@ protected:
         catalogue.addSet(7, 61, 3, {}, 4);
         catalogue.addSet(8, 71, 9, {50, 10000, 2000, 0, 0}, 4);
 
-        scene = cocos2d::Scene::create();
+        queueScene = qptest::PopupQueueScene::create();
+
+        scene = queueScene;
         engine->show(scene);
         panel = CollectionPanel::create();
         award = AwardPanel::create();
@@ -85,10 +88,6 @@ protected:
         panel->setAwardPanel(award);
         panel->setItemInfoPanel(itemInfo);
         panel->soundEffect = [this](uint16_t index) { sounds.push_back(index); };
-        panel->popupQueue = [this](PopupLayer* box) {
-            scene->addChild(box, 30);
-            boxes.push_back(box);
-        };
     }
     void TearDown() override
     {
@@ -129,11 +128,11 @@ protected:
     FakeCollectionCatalogue catalogue;
     SwitchingPlaza plaza;
     cocos2d::Scene* scene = nullptr;
+    qptest::PopupQueueScene* queueScene = nullptr;
     CollectionPanel* panel = nullptr;
     AwardPanel* award = nullptr;
     ItemInfoPanel* itemInfo = nullptr;
     std::vector<uint16_t> sounds;
-    std::vector<PopupLayer*> boxes;
 };
 
 } // namespace collectiontest

@@ -39,7 +39,7 @@ TEST_F(CollectionReplyTest, RepliesOfTheWrongSizeAreRefusedAndChangeNothing)
     EXPECT_EQ(panel->model().redeemCount(2), 1);
     EXPECT_EQ(panel->model().redeemCount(1), 0);
     EXPECT_EQ(user.user().gold, 5u);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(queueScene->queued.empty());
     EXPECT_FALSE(award->isVisible());
 
     for (uint16_t size : {0, 5, 80}) EXPECT_TRUE(panel->onCollectionMessage(402, body.data(), size)) << "402 ignored";
@@ -157,16 +157,16 @@ TEST_F(CollectionReplyTest, ARefusedRedemptionShowsTheServersTextOrItsOwn)
         {std::u16string(32, u'满'), full}, // the field full, without a terminator
     };
     for (const Case& c : cases) {
-        boxes.clear();
+        queueScene->queued.clear();
         const Bytes body = cb::redeemRefused(c.sent);
         ASSERT_EQ(body.size(), 68u);
         ASSERT_TRUE(reply(404, body));
-        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(queueScene->queued.size(), 1u);
         wait(0.5f); // the box scales in
-        EXPECT_TRUE(shownText(boxes[0], c.shown)) << c.shown;
-        EXPECT_TRUE(shownText(boxes[0], "消息"));
-        EXPECT_EQ(boxes[0]->getAutoCloseSeconds(), 30u);
-        boxes[0]->removeFromParent();
+        EXPECT_TRUE(shownText(queueScene->queued[0], c.shown)) << c.shown;
+        EXPECT_TRUE(shownText(queueScene->queued[0], "消息"));
+        EXPECT_EQ(queueScene->queued[0]->getAutoCloseSeconds(), 30u);
+        queueScene->queued[0]->removeFromParent();
     }
     EXPECT_EQ(panel->model().redeemCount(8), 0);
 }

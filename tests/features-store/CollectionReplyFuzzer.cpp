@@ -9,6 +9,7 @@
 #include "engine/2d/Scene.h"
 #include "features/store/CollectionPanel.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PopupQueueScene.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupLayer.h"
 
@@ -27,7 +28,10 @@ struct CollectionFuzzFixture {
         catalogue.addSet(3, 21, 3, {1, 2, 3, 4, 5});
         catalogue.addSet(8, 71, 9);
         catalogue.addCard(6, 51);
-        scene = cocos2d::Scene::create();
+        // Message boxes are dropped at once: a run leaves nothing behind.
+        auto* queueScene = qptest::PopupQueueScene::create();
+        queueScene->take = [queueScene](PopupLayer*) { queueScene->queued.clear(); };
+        scene = queueScene;
         engine.show(scene);
         award = AwardPanel::create();
         scene->addChild(award, 10);
@@ -36,8 +40,6 @@ struct CollectionFuzzFixture {
             panel->setCatalogue(&catalogue);
             panel->setAwardPanel(award);
             panel->soundEffect = [](uint16_t) {};
-            // Message boxes are dropped at once: a run leaves nothing behind.
-            panel->popupQueue = [](PopupLayer*) {};
             scene->addChild(panel);
         }
         panels[1]->show(true);

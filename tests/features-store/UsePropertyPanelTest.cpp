@@ -87,8 +87,10 @@ protected:
     Popup* popupOnStrip()
     {
         engine->step(15);
-        for (Node* child : strip->getChildren())
-            if (auto* popup = dynamic_cast<Popup*>(child)) return popup;
+        // Its own boxes stand on the strip; the queued ones on the scene it stands in.
+        for (Node* host : {static_cast<Node*>(strip), static_cast<Node*>(scene)})
+            for (Node* child : host->getChildren())
+                if (auto* popup = dynamic_cast<Popup*>(child)) return popup;
         return nullptr;
     }
     void answer(PopupLayer* popup, int result)

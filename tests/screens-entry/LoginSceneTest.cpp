@@ -23,6 +23,10 @@
 #include "widgets/Leaves.h"
 #include "widgets/PopupMessage.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace cocos2d;
 using namespace cocos2d::ui;
 using namespace LoginBehaviours;
@@ -94,12 +98,42 @@ TEST_F(LoginSceneTest, TheLoginFormOpensAndTheVersionFollowsItsAcceptance)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 }
 
-TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
+// The leaves fall in front of the forms: added after them at their z-order,
+// every leaf brought onto the login button shows over it. The quit question
+// reads clearly where it opens.
+TEST_F(LoginSceneTest, TheFallingLeavesFallOverTheForm)
 {
     Leaves* leaves = nullptr;
     for (Node* child : main->getContentNode()->getChildren())
         if (auto* l = dynamic_cast<Leaves*>(child)) leaves = l;
     ASSERT_NE(leaves, nullptr);
+    engine->step(25);
+    Widget* button = login->getLoginButton();
+    ASSERT_TRUE(qptest::isShown(button));
+    const Vec2 target = button->convertToWorldSpace(Vec2(button->getContentSize().width / 2, 12));
+    std::vector<Sprite*> leafSprites;
+    for (Node* child : leaves->getChildren())
+        if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
+    ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
+    int judged = 0;
+    const Vec2 home = leaves->getPosition();
+    for (Sprite* leaf : leafSprites) {
+        // Leaves start anywhere, off the window too: first its pivot to the middle.
+        leaves->setPosition(home);
+        leaves->setPosition(home + Vec2(640, 360) - leaf->convertToWorldSpace(leaf->getAnchorPointInPoints()));
+        // Its spin turns the picture about the pivot, away from it.
+        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 200);
+        if (drawn.empty()) continue; // turned edge-on by its spin
+        const Vec2 at = engine->view()->getRenderer()->windowToDesign(
+            Vec2(float(drawn.x0 + drawn.x1) / 2 + 0.5f, float(drawn.y0 + drawn.y1) / 2 + 0.5f));
+        leaves->setPosition(leaves->getPosition() + target - at);
+        ++judged;
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, leaf, target)) << "a leaf falls behind the login button";
+    }
+    EXPECT_GE(judged, 3);
+
+    // The question's own colours, with the leaves away from it.
+    leaves->setPosition(home + Vec2(0, 4000));
     login->onButton(login->getQuitButton(), Widget::TouchEventType::ENDED);
     PopupMessage* question = nullptr;
     for (Node* child : login->getChildren())
@@ -110,46 +144,46 @@ TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
     EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
+    leaves->setPosition(home);
+}
 
-    // Every leaf that shows, brought onto the rim of the box's body, is hidden by the box.
-    Node* body = question->getContentBackground();
-    const Vec2 target = body->convertToWorldSpace(Vec2(3, body->getContentSize().height / 2));
-    std::vector<Sprite*> leafSprites;
-    for (Node* child : leaves->getChildren())
-        if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
-    ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
-    // The form itself stands aside, so a leaf shows where the box is when the box is not.
-    std::vector<Node*> aside;
-    for (Node* child : login->getChildren())
-        if (child != question && child->isVisible()) aside.push_back(child);
-    for (Node* node : aside) node->setVisible(false);
-    int judged = 0;
-    const Vec2 home = leaves->getPosition();
-    for (Sprite* leaf : leafSprites) {
-        question->setVisible(false);
-        // Leaves start anywhere, off the window too: first its pivot to the middle.
-        leaves->setPosition(home);
-        leaves->setPosition(home + Vec2(640, 360) - leaf->convertToWorldSpace(leaf->getAnchorPointInPoints()));
-        // Its spin turns the picture about the pivot, away from its box.
-        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 200);
-        if (drawn.empty()) {
-            question->setVisible(true);
-            continue; // turned edge-on by its spin
-        }
-        const Vec2 at = engine->view()->getRenderer()->windowToDesign(
-            Vec2(float(drawn.x0 + drawn.x1) / 2 + 0.5f, float(drawn.y0 + drawn.y1) / 2 + 0.5f));
-        leaves->setPosition(leaves->getPosition() + target - at);
-        const bool showsThere = qptest::visibleOnTopAt(*engine, leaf, target);
-        question->setVisible(true);
-        if (showsThere) {
-            ++judged;
-            EXPECT_FALSE(qptest::visibleOnTopAt(*engine, leaf, target)) << "a leaf falls over the question";
-            EXPECT_TRUE(qptest::visibleOnTopAt(*engine, question, target));
+// Every text of the login scene's forms reads clearly on the login picture,
+// at both window sizes: the login form, its recovery panel and the
+// registration form. The falling leaves stand aside.
+TEST_F(LoginSceneTest, TheFormsReadClearlyOnTheLoginPictureAtBothSizes)
+{
+    struct Size2 {
+        int width, height;
+    };
+    struct View {
+        const char* name;
+        std::function<void(LoginMainLayer*)> open;
+    };
+    const std::vector<View> views = {
+        {"login", [](LoginMainLayer*) {}},
+        {"recovery",
+         [](LoginMainLayer* layer) {
+             layer->getLoginLayer()->onButton(layer->getLoginLayer()->getForgotPasswordButton(),
+                                              Widget::TouchEventType::ENDED);
+         }},
+        {"register", [](LoginMainLayer* layer) { layer->switchForm(LoginMainLayer::kRegisterForm); }},
+    };
+    for (const Size2 size : {Size2{1280, 720}, Size2{1600, 900}}) {
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + view.name);
+            startEngine(size.width, size.height);
+            Scene* scene = LoginMainLayer::createScene();
+            LoginMainLayer* layer = global->getLoginMainLayer();
+            engine->show(scene);
+            engine->step(2);
+            for (Node* child : layer->getContentNode()->getChildren())
+                if (dynamic_cast<Leaves*>(child)) child->setVisible(false);
+            view.open(layer);
+            engine->step(10);
+            engine->screenshot(std::string("entry_legible_") + view.name + "_" + std::to_string(size.width));
+            EXPECT_TRUE(qptest::allLabelsLegible(*engine));
         }
     }
-    leaves->setPosition(home);
-    for (Node* node : aside) node->setVisible(true);
-    EXPECT_GE(judged, 3);
 }
 
 TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
@@ -221,10 +255,21 @@ TEST_F(LoginSceneTest, TypedAccountAndPasswordLogOnAndReachTheMainScene)
     EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton())) << "the next tick enables the buttons again";
 }
 
+// The messages the server received from the index on, as "main/sub".
+std::vector<std::string> requestsFrom(const TestServer& server, size_t first)
+{
+    std::vector<std::string> lines;
+    const std::vector<ReceivedMessage> received = server.received();
+    for (size_t i = first; i < received.size(); ++i)
+        lines.push_back(std::to_string(received[i].mainCommand) + "/" + std::to_string(received[i].subCommand));
+    return lines;
+}
+
 // Down at the start: after the failure box the buttons stay usable, and the
-// login button, once the server is up, tries the version check again. With
-// the web host down as well, the cached configuration names the server.
-TEST_F(LoginSceneTest, AServerDownAtTheStartIsTriedAgainByTheLoginButton)
+// first press once the server is up checks the version again and logs on
+// behind the check, without a word of failure. With the web host down as
+// well, the cached configuration names the server.
+TEST_F(LoginSceneTest, AServerDownAtTheStartLogsOnAtTheFirstPressOnceItIsUp)
 {
     for (const bool webUp : {true, false}) {
         SCOPED_TRACE(webUp ? "fresh configuration downloaded" : "download failed too");
@@ -240,54 +285,71 @@ TEST_F(LoginSceneTest, AServerDownAtTheStartIsTriedAgainByTheLoginButton)
 
         host.port = server.port();
         acceptVersion(server);
-        const size_t checks = server.received(1, 4).size();
+        const size_t before = server.received().size();
         typeAccount();
         clickDrawn(login->getLoginButton());
-        EXPECT_EQ(boxes(), 2u) << "the press says the connection is down";
-        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
-        EXPECT_EQ(server.received(1, 4).size(), checks + 1);
-        EXPECT_TRUE(server.received(1, 2).empty()) << "the press that found no connection sends no logon";
+        ASSERT_TRUE(settle([&] { return requestsFrom(server, before).size() == 2; }));
+        EXPECT_EQ(requestsFrom(server, before), (std::vector<std::string>{"1/4", "1/2"}))
+            << "the logon goes out behind the new check";
+        EXPECT_EQ(boxes(), 1u) << "the press that reaches the server says nothing";
+        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
         EXPECT_EQ(main->getVersionLabel()->getString(), "当前版本号：1.0.43.2");
         server.closeClient();
         ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
     }
 }
 
-// Presses while the server is away say so, each starting one attempt that
-// queues nothing; once it is back, one press sends one logon.
+// Presses while the server is away say so once the attempt each starts has
+// failed; once a server is back, the next press logs on behind a new check,
+// and nothing of the failed presses reaches it.
 TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
 {
-    acceptVersion(server);
-    acceptLogon(server, logonSuccess(7));
-    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
-    typeAccount();
-
     ClosedPort away;
     host.port = away.port();
-    server.closeClient();
-    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
-    for (size_t press = 1; press <= 2; ++press) {
+    web.route(LoginManager::kConfigUrlPath, 404, "");
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
+    ASSERT_EQ(boxes(), 1u);
+    typeAccount();
+    for (size_t press = 2; press <= 3; ++press) {
         SCOPED_TRACE(press);
         manager->tick();
         ASSERT_TRUE(buttonsUsable());
         clickDrawn(login->getLoginButton());
-        EXPECT_EQ(boxes(), press);
         EXPECT_FALSE(buttonsUsable()) << "until the attempt ends";
         ASSERT_TRUE(tickUntil([&] { return buttonsUsable(); }));
         EXPECT_EQ(manager->getStage(), LoginManager::kStageStopped);
-        EXPECT_EQ(boxes(), press) << "the failed attempt says nothing more";
+        EXPECT_EQ(boxes(), press) << "each failed press says so once";
     }
 
     host.port = server.port();
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(7));
     clickDrawn(login->getLoginButton());
-    EXPECT_EQ(boxes(), 3u);
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    EXPECT_EQ(boxes(), 3u) << "the press that finds it back logs on without a word";
+    ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
+    settleFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(requestsFrom(server, 0), (std::vector<std::string>{"1/4", "1/2"}));
+    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+}
+
+// A check that came through holds after its connection closed: the press
+// logs on over a new connection, with no second check and no failure box.
+TEST_F(LoginSceneTest, APressAfterAnAcceptedCheckLogsOnOverANewConnection)
+{
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(7));
     ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+    server.closeClient();
+    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
+    manager->tick();
+    typeAccount();
     clickDrawn(login->getLoginButton());
     ASSERT_TRUE(server.waitForMessage(1, 2));
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
-    settleFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(server.received(1, 2).size(), 1u);
-    EXPECT_EQ(server.received(1, 4).size(), 2u) << "the checks of the failed attempts were dropped";
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_EQ(server.received(1, 4).size(), 1u);
     for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
     EXPECT_EQ(host.gameScenesBuilt, 1);
 }

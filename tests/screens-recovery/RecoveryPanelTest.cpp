@@ -1,7 +1,9 @@
 // The recovery panel on screen: mode switch, toasts and the phone popup on
 // the form, and a picture of the panel.
 
+#include "common/CParameterGlobal.h"
 #include "common/DesignSpace.h"
+#include "common/SoundPlayer.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/login/PasswordRecoveryPanel.h"
 #include "tests/screens-recovery/RecoveryFakes.h"
@@ -99,6 +101,34 @@ TEST_F(RecoveryPanel, RefusedSubmitShowsAHalfSecondToastOnTheForm)
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_FLOAT_EQ(toasts[0]->getDisplaySeconds(), 0.5f);
     EXPECT_TRUE(connection.sent.empty());
+}
+
+// Each of the panel's buttons clicks like every other button of the login
+// form; get code comes last, as its phone popup takes the clicks after it.
+TEST_F(RecoveryPanel, EveryButtonPlaysTheButtonSound)
+{
+    struct HeardEffects : IEffectPlayer {
+        void play(uint16_t index) override { played.push_back(index); }
+        std::vector<uint16_t> played;
+    } heard;
+    CParameterGlobal flags;
+    flags.soundEffectsOn = 1;
+    CParameterGlobal* previousFlags = CParameterGlobal::instance;
+    CParameterGlobal::instance = &flags;
+    setEffectPlayer(&heard);
+    struct Case {
+        const char* button;
+        Vec2 at;
+    };
+    for (const Case& c : {Case{"submit", panelPoint(350, 50)}, Case{"close", panelPoint(660, 500)},
+                          Case{"get code", panelPoint(560, 280)}}) {
+        heard.played.clear();
+        panel->setVisible(true);
+        engine->click(c.at);
+        EXPECT_EQ(heard.played, std::vector<uint16_t>{PasswordRecoveryPanel::kButtonSound}) << c.button;
+    }
+    setEffectPlayer(nullptr);
+    CParameterGlobal::instance = previousFlags;
 }
 
 TEST_F(RecoveryPanel, PhoneNumberFromThePopupGoesOut)
