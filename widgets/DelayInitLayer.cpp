@@ -6,6 +6,7 @@
 #include "engine/base/Touch.h"
 #include "widgets/IPopupQueue.h"
 #include "widgets/PopupLayer.h"
+#include "widgets/QuickMessageLayer.h"
 
 using namespace cocos2d;
 
@@ -34,6 +35,12 @@ void DelayInitLayer::queuePopup(PopupLayer* popup)
     // Shown on the parent, it stays visible when the panel hides.
     Node* host = getParent() ? getParent() : static_cast<Node*>(this);
     host->addChild(popup, kLoosePopupZ);
+}
+
+QuickMessageLayer* DelayInitLayer::showToastOnPanel(const std::u16string& text, float seconds)
+{
+    Node* host = isVisible() || !getParent() ? static_cast<Node*>(this) : getParent();
+    return QuickMessageLayer::showOn(host, text, seconds);
 }
 
 IPopupQueue* DelayInitLayer::findPopupQueue(Node* node)

@@ -11,12 +11,15 @@
 #include "engine/2d/Layer.h"
 #include "widgets/PanelChrome.h"
 
+#include <string>
+
 namespace cocos2d {
 class Event;
 class Touch;
 } // namespace cocos2d
 class IPopupQueue;
 class PopupLayer;
+class QuickMessageLayer;
 
 class DelayInitLayer : public cocos2d::Layer {
 public:
@@ -63,6 +66,9 @@ public:
     // The queue node or one of its ancestors stands in; null when none does.
     static IPopupQueue* findPopupQueue(cocos2d::Node* node);
     static constexpr int kLoosePopupZ = 1000;
+    // The quick-message plate on the panel; a notice that comes while the
+    // panel is hidden goes on its parent, where the player still sees it.
+    QuickMessageLayer* showToastOnPanel(const std::u16string& text, float seconds);
 
 protected:
     // Builds the panel's widgets, once.

@@ -394,7 +394,7 @@ void ArenaPanel::onTimer(float)
 
 void ArenaPanel::arenaToast(const std::u16string& text)
 {
-    QuickMessageLayer::showOn(this, text, 0.5f);
+    showToastOnPanel(text, 0.5f);
 }
 
 void ArenaPanel::enterArena()

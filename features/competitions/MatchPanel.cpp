@@ -293,7 +293,7 @@ void MatchPanel::queueMessage(const std::u16string& text)
 
 void MatchPanel::toast(const std::u16string& text)
 {
-    QuickMessageLayer::showOn(this, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }
 
 void MatchPanel::showAward(uint32_t type, uint32_t firstItem, int64_t firstCount, uint32_t secondItem,

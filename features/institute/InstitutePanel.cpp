@@ -196,7 +196,7 @@ void InstitutePanel::onChapterButton(bool next)
 void InstitutePanel::chapterToast(const std::u16string& text)
 {
     playSoundEffect(kChapterToastSound);
-    QuickMessageLayer::showOn(this, text, 0.5f);
+    showToastOnPanel(text, 0.5f);
 }
 
 void InstitutePanel::onAddAttemptsButton()
@@ -543,7 +543,7 @@ void InstitutePanel::toast(const std::u16string& text, float seconds)
 
 void InstitutePanel::panelToast(const std::u16string& text, float seconds)
 {
-    QuickMessageLayer::showOn(this, text, seconds);
+    showToastOnPanel(text, seconds);
 }
 
 void InstitutePanel::showMessage(const std::u16string& text)

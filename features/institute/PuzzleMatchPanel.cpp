@@ -423,7 +423,7 @@ void PuzzleMatchPanel::message(const std::u16string& title, const std::u16string
 
 void PuzzleMatchPanel::toast(const std::u16string& text)
 {
-    QuickMessageLayer::showOn(this, text, 0.5f);
+    showToastOnPanel(text, 0.5f);
 }
 
 void PuzzleMatchPanel::onAward(const tagPuzzleMatchAward& award)

@@ -221,5 +221,5 @@ void GameSettingPanel::confirmSwitchAccount(int result)
 void GameSettingPanel::showToast(const std::u16string& text)
 {
     _lastToast = text;
-    QuickMessageLayer::showOn(this, text, kSettingToastSeconds);
+    showToastOnPanel(text, kSettingToastSeconds);
 }

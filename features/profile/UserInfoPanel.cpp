@@ -588,8 +588,7 @@ void UserInfoPanel::showToast(const std::u16string& text)
 {
     _lastToast = text;
     // A reply that comes after the panel closed still shows, on the plaza.
-    Node* host = isVisible() || !getParent() ? static_cast<Node*>(this) : getParent();
-    QuickMessageLayer::showOn(host, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }
 
 void UserInfoPanel::showMessage(const std::u16string& text)

@@ -654,5 +654,5 @@ void ManualPanel::saveRecord()
 
 void ManualPanel::toast(const char16_t* text)
 {
-    QuickMessageLayer::showOn(this, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }

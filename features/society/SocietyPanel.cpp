@@ -462,7 +462,7 @@ tagUserData* SocietyPanel::roomOwnUser()
 
 void SocietyPanel::showToast(const std::u16string& text)
 {
-    QuickMessageLayer::showOn(this, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }
 
 void SocietyPanel::hidePanel()

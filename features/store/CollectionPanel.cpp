@@ -95,7 +95,7 @@ void CollectionPanel::playSound(uint16_t index)
 
 void CollectionPanel::toast(const std::u16string& text)
 {
-    QuickMessageLayer::showOn(this, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }
 
 void CollectionPanel::close()

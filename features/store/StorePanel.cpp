@@ -257,7 +257,7 @@ void StorePanel::pollBalances()
 
 void StorePanel::toast(const std::u16string& text)
 {
-    QuickMessageLayer* layer = QuickMessageLayer::showOn(this, text, kToastSeconds);
+    QuickMessageLayer* layer = showToastOnPanel(text, kToastSeconds);
     if (!layer) return;
     // The popup of what was just bought or drawn lies above the store, and its
     // title and burst would cover the toast: the toast goes below the popup.

@@ -364,5 +364,5 @@ void RoomListPanel::turn(int, Sprite* from, Sprite* to)
 
 void RoomListPanel::showToast(const char16_t* text)
 {
-    QuickMessageLayer::showOn(this, text, kToastSeconds);
+    showToastOnPanel(text, kToastSeconds);
 }

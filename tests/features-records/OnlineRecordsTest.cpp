@@ -402,6 +402,21 @@ TEST_F(OnlineRecordsTest, TheQuestionAboutAnotherPlayersRecordsFitsItsBox)
     EXPECT_FALSE(engine->screenshot("records_paid_query_1280x720").empty());
 }
 
+// Another player's records are asked from the room or his profile, with
+// the records panel hidden: a search that finds none still says so where
+// the player looks.
+TEST_F(OnlineRecordsTest, NoRecordsFoundIsSaidWhileThePanelIsHidden)
+{
+    panel->show(true);
+    panel->show(false);
+    ASSERT_TRUE(deliver(103, {0, 0, 0, 0, 0, 0}));
+    Label* said = qptest::findLabel(scene, "没有查询到棋谱记录哦！");
+    ASSERT_NE(said, nullptr) << "the toast is drawn";
+    EXPECT_FALSE(panel->isVisible());
+    qptest::redraw(*engine);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, said->getParent()));
+}
+
 TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)
 {
     tagUserData roomUser{};
