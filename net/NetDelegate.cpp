@@ -620,6 +620,7 @@ void NetDelegate::wake()
         _wakeWanted = true;
         return;
     }
+    ++_wakesAsked;
     // One signal until the network thread takes it: a burst of requests (a
     // crowd's faces) costs one system call, not one each.
     const uint64_t one = 1;

@@ -130,6 +130,10 @@ public:
     size_t sendQueueSize() const;
     // How many times the network thread has been signalled to wake.
     size_t wakesSignalled() const { return _wakesSignalled.load(); }
+    // How many times a sender asked it to wake, signalled or not (one still
+    // pending absorbs the signal): what a WakeOnce holds is not counted, so
+    // this shows whether it held, whatever the thread was doing meanwhile.
+    size_t wakesAsked() const { return _wakesAsked.load(); }
     // Text of the protocol error that ended the last connection, if any.
     const char16_t* lastProtocolError() const { return _lastProtocolError.load(); }
 
@@ -220,4 +224,5 @@ private:
     std::atomic<std::thread::id> _wakeHolder{}; // the thread of a live WakeOnce
     bool _wakeWanted = false; // by the holder's sends; only it touches this
     std::atomic<size_t> _wakesSignalled{0};
+    std::atomic<size_t> _wakesAsked{0};
 };
