@@ -57,6 +57,7 @@ FaceFolderIndex::Stamp FaceFolderIndex::stampOf(const std::string& folder)
 
 bool FaceFolderIndex::refresh(const std::string& folder)
 {
+    ++_checks;
     const Stamp now = stampOf(folder);
     if (_listed && folder == _folder && now == _stamp) return !_tooLarge;
     _folder = folder;

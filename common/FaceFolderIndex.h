@@ -45,6 +45,8 @@ public:
     static bool readHeader(const std::string& path, Header& header);
     static bool headerHolds(const Header& header, uint32_t version);
 
+    // Looks at the folder (refresh), listings of it and headers read.
+    size_t checks() const { return _checks; }
     size_t listings() const { return _listings; }
     size_t headersRead() const { return _headersRead; }
 
@@ -67,6 +69,7 @@ private:
     bool _tooLarge = false;
     // Listed files by user id; a header with size -1 is not read yet.
     std::unordered_map<uint32_t, Header> _files;
+    size_t _checks = 0;
     size_t _listings = 0;
     size_t _headersRead = 0;
 };
