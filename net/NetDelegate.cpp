@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -210,7 +211,7 @@ void NetDelegate::dispatchMessages(float)
     if (_reopenPending.exchange(false)) {
         onRequestsAfterClose();
     }
-    handOverMessages(kMessagesPerFrame);
+    if (_pumpShare > 0) handOverMessages(std::min(_pumpShare, int(kMessagesPerFrame)));
 }
 
 int NetDelegate::handOverMessages(int most)

@@ -112,8 +112,9 @@ public:
     Request getLastRequest() const;
     void clearLastRequest();
 
-    // The pump: hands at most 3 received messages to onMessage. Scheduled
-    // every frame from the first connect; callable directly as well.
+    // The pump: hands at most 3 received messages to onMessage (fewer once
+    // the owner takes its messages itself, setPumpShare). Scheduled every
+    // frame from the first connect; callable directly as well.
     void dispatchMessages(float dt = 0.f);
     // Hands at most `most` received messages to onMessage, oldest first, and
     // says how many it handed: for an owner that takes more than the pump's
@@ -153,6 +154,11 @@ protected:
     virtual void onRequestsAfterClose() { connect(); }
 
     void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
+    // How many messages the pump hands over a frame (kMessagesPerFrame
+    // unless set): an owner that takes its messages within a frame budget
+    // of its own (handOverMessages) sets 0, or the pump's share would come
+    // on top of the budget, unmeasured.
+    void setPumpShare(int messages) { _pumpShare = messages; }
     void setQueueLimit(size_t bytes) { _queueLimit = bytes; }
     // Unschedules the pump and ends the network thread; idempotent. Never
     // call it on the network thread.
@@ -197,6 +203,7 @@ private:
     std::atomic<uint32_t> _lastRequest{0};
     std::atomic<bool> _running{false};
     bool _pumpScheduled = false;
+    int _pumpShare = kMessagesPerFrame; // UI thread only
     float _connectWait = 0.f;
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
