@@ -65,7 +65,7 @@ public:
     // the frame once it is whole, after at most kMostSplitFrames. 0 (the
     // headless engine's, whose tests read a frame's pixels after it): every
     // frame whole. A window sets kDrawBudgetMicroseconds.
-    static constexpr int64_t kDrawBudgetMicroseconds = 30000;
+    static constexpr int64_t kDrawBudgetMicroseconds = 20000;
     static constexpr int kBandRows = 64;
     static constexpr int kMostSplitFrames = 8;
     static void setDrawBudget(int64_t microseconds);
