@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -54,10 +56,17 @@ FaceFolderIndex::Stamp FaceFolderIndex::stampOf(const std::string& folder)
     return stamp;
 }
 
+FaceFolderIndex::~FaceFolderIndex()
+{
+    stopReader();
+}
+
 bool FaceFolderIndex::refresh(const std::string& folder)
 {
+    ++_checks;
     const Stamp now = stampOf(folder);
     if (_listed && folder == _folder && now == _stamp) return !_tooLarge;
+    stopReader(); // it reads below the folder named so far
     _folder = folder;
     _stamp = now;
     _listed = true;
@@ -67,36 +76,77 @@ bool FaceFolderIndex::refresh(const std::string& folder)
 
 bool FaceFolderIndex::list()
 {
-    _files.clear();
+    stopReader();
+    _slots.reset();
+    _slotCount = 0;
+    _slotOf.clear();
+    _written.clear();
     ++_listings;
     if (!_stamp.exists) return true;
     DIR* folder = ::opendir(_folder.c_str());
     if (!folder) return false;
+    std::vector<uint32_t> users;
     bool whole = true;
     while (const dirent* entry = ::readdir(folder)) {
         uint32_t userId = 0;
         if (!userOfName(entry->d_name, userId)) continue;
-        if (_files.size() >= _mostFiles) {
+        if (users.size() >= _mostFiles) {
             whole = false;
             break;
         }
-        _files.emplace(userId, Header{});
+        users.push_back(userId);
     }
     ::closedir(folder);
-    if (!whole) _files.clear();
-    return whole;
+    if (!whole || users.empty()) return whole;
+    std::sort(users.begin(), users.end());
+    _slots = std::make_unique<Slot[]>(users.size());
+    _slotCount = users.size();
+    for (size_t i = 0; i < users.size(); ++i) {
+        _slots[i].userId = users[i];
+        _slotOf.emplace(users[i], i);
+    }
+    startReader();
+    return true;
+}
+
+bool FaceFolderIndex::readSlot(const std::string& folder, Slot& slot)
+{
+    int unread = Slot::kUnread;
+    if (!slot.state.compare_exchange_strong(unread, Slot::kReading, std::memory_order_acquire)) return false;
+    if (!readHeader(folder + std::to_string(slot.userId) + ".dat", slot.header)) slot.header = Header{0, {}};
+    ++_headersRead;
+    slot.state.store(Slot::kRead, std::memory_order_release);
+    return true;
+}
+
+void FaceFolderIndex::startReader()
+{
+    _stopReader = false;
+    _reader = std::thread([this, folder = _folder, slots = _slots.get(), count = _slotCount] {
+        for (size_t i = 0; i < count && !_stopReader.load(std::memory_order_relaxed); ++i) readSlot(folder, slots[i]);
+    });
+}
+
+void FaceFolderIndex::stopReader()
+{
+    _stopReader = true;
+    if (_reader.joinable()) _reader.join();
 }
 
 bool FaceFolderIndex::holds(uint32_t userId, uint32_t version)
 {
-    const auto file = _files.find(userId);
-    if (file == _files.end()) return false;
-    Header& header = file->second;
-    if (header.size < 0) {
-        ++_headersRead;
-        if (!readHeader(_folder + std::to_string(userId) + ".dat", header)) header.size = 0;
+    const auto written = _written.find(userId);
+    if (written != _written.end()) return headerHolds(written->second, version);
+    const auto at = _slotOf.find(userId);
+    if (at == _slotOf.end()) return false;
+    Slot& slot = _slots[at->second];
+    if (readSlot(_folder, slot)) {
+        ++_headersReadByLookups;
+    } else {
+        // The reader has it in hand: a read's time.
+        while (slot.state.load(std::memory_order_acquire) != Slot::kRead) std::this_thread::yield();
     }
-    return headerHolds(header, version);
+    return headerHolds(slot.header, version);
 }
 
 void FaceFolderIndex::noteWritten(const std::string& folder, uint32_t userId, uint32_t version, uint32_t length)
@@ -115,7 +165,7 @@ void FaceFolderIndex::noteWritten(const std::string& folder, uint32_t userId, ui
         header.bytes[i] = uint8_t(version >> (8 * i));
         header.bytes[4 + i] = uint8_t(length >> (8 * i));
     }
-    _files[userId] = header;
+    _written[userId] = header;
 }
 
 bool FaceFolderIndex::readHeader(const std::string& path, Header& header)

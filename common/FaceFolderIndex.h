@@ -5,19 +5,31 @@
 //
 // The folder is listed once, and again only when it has changed: every face
 // file is written to a temporary name and renamed into place, which moves the
-// folder's times. A listed file's header is read when it is first asked
-// about. Another client's change within the same tick of the file system's
-// clock, or just before this process saves a face, can go unseen until the
-// next change; the cost is a face asked of the server although it was here,
-// or one asked later, when its row is drawn, from the file.
+// folder's times. The listed files' headers are read by a thread of the
+// index's own, in the order of their users' ids (the order a room lists its
+// users in), ahead of the lookups: a header the thread has not reached yet
+// is read by the lookup itself, and one it is reading is waited for, so each
+// is read once. A regular's folder holding the whole crowd's faces cost the
+// room's entry twice the frames of a faceless crowd with the headers read on
+// the UI thread. Another client's change within the same tick of the file
+// system's clock, or just before this process saves a face, can go unseen
+// until the next change; the cost is a face asked of the server although it
+// was here, or one asked later, when its row is drawn, from the file.
+//
+// Threads: everything but the header reads runs on the UI thread; the reader
+// touches only the listed headers, each through its slot's state.
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 class FaceFolderIndex {
 public:
@@ -26,6 +38,9 @@ public:
     static constexpr size_t kMostFiles = 65536;
 
     explicit FaceFolderIndex(size_t mostFiles = kMostFiles) : _mostFiles(mostFiles) {}
+    ~FaceFolderIndex();
+    FaceFolderIndex(const FaceFolderIndex&) = delete;
+    FaceFolderIndex& operator=(const FaceFolderIndex&) = delete;
 
     // Brings the index up to `folder` (one stat when nothing changed). False
     // when the folder holds too much to be listed.
@@ -45,8 +60,12 @@ public:
     static bool readHeader(const std::string& path, Header& header);
     static bool headerHolds(const Header& header, uint32_t version);
 
+    // Looks at the folder (refresh), listings of it, headers read (by the
+    // reader or a lookup), and those a lookup read itself.
+    size_t checks() const { return _checks; }
     size_t listings() const { return _listings; }
-    size_t headersRead() const { return _headersRead; }
+    size_t headersRead() const { return _headersRead.load(); }
+    size_t headersReadByLookups() const { return _headersReadByLookups; }
 
 private:
     struct Stamp {
@@ -57,16 +76,35 @@ private:
         timespec changed{};
         bool operator==(const Stamp& other) const;
     };
+    // One listed file's header: unread, claimed by a reader, or read.
+    struct Slot {
+        enum State : int { kUnread, kReading, kRead };
+        uint32_t userId = 0;
+        std::atomic<int> state{kUnread};
+        Header header;
+    };
     static Stamp stampOf(const std::string& folder);
     bool list();
+    // Reads the slot's header unless another has claimed it; false then.
+    bool readSlot(const std::string& folder, Slot& slot);
+    void startReader();
+    void stopReader();
 
     size_t _mostFiles;
     std::string _folder;
     Stamp _stamp;
     bool _listed = false;
     bool _tooLarge = false;
-    // Listed files by user id; a header with size -1 is not read yet.
-    std::unordered_map<uint32_t, Header> _files;
+    // Listed files in the order of their users' ids, and where each is.
+    std::unique_ptr<Slot[]> _slots;
+    size_t _slotCount = 0;
+    std::unordered_map<uint32_t, size_t> _slotOf;
+    // Files this process wrote since the listing: their headers are known.
+    std::unordered_map<uint32_t, Header> _written;
+    std::thread _reader;
+    std::atomic<bool> _stopReader{false};
+    size_t _checks = 0;
     size_t _listings = 0;
-    size_t _headersRead = 0;
+    std::atomic<size_t> _headersRead{0};
+    size_t _headersReadByLookups = 0;
 };

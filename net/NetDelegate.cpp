@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -210,7 +211,7 @@ void NetDelegate::dispatchMessages(float)
     if (_reopenPending.exchange(false)) {
         onRequestsAfterClose();
     }
-    handOverMessages(kMessagesPerFrame);
+    if (_pumpShare > 0) handOverMessages(std::min(_pumpShare, int(kMessagesPerFrame)));
 }
 
 int NetDelegate::handOverMessages(int most)
@@ -620,6 +621,7 @@ void NetDelegate::wake()
         _wakeWanted = true;
         return;
     }
+    ++_wakesAsked;
     // One signal until the network thread takes it: a burst of requests (a
     // crowd's faces) costs one system call, not one each.
     const uint64_t one = 1;

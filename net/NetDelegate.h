@@ -112,8 +112,9 @@ public:
     Request getLastRequest() const;
     void clearLastRequest();
 
-    // The pump: hands at most 3 received messages to onMessage. Scheduled
-    // every frame from the first connect; callable directly as well.
+    // The pump: hands at most 3 received messages to onMessage (fewer once
+    // the owner takes its messages itself, setPumpShare). Scheduled every
+    // frame from the first connect; callable directly as well.
     void dispatchMessages(float dt = 0.f);
     // Hands at most `most` received messages to onMessage, oldest first, and
     // says how many it handed: for an owner that takes more than the pump's
@@ -130,6 +131,10 @@ public:
     size_t sendQueueSize() const;
     // How many times the network thread has been signalled to wake.
     size_t wakesSignalled() const { return _wakesSignalled.load(); }
+    // How many times a sender asked it to wake, signalled or not (one still
+    // pending absorbs the signal): what a WakeOnce holds is not counted, so
+    // this shows whether it held, whatever the thread was doing meanwhile.
+    size_t wakesAsked() const { return _wakesAsked.load(); }
     // Text of the protocol error that ended the last connection, if any.
     const char16_t* lastProtocolError() const { return _lastProtocolError.load(); }
 
@@ -149,6 +154,11 @@ protected:
     virtual void onRequestsAfterClose() { connect(); }
 
     void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
+    // How many messages the pump hands over a frame (kMessagesPerFrame
+    // unless set): an owner that takes its messages within a frame budget
+    // of its own (handOverMessages) sets 0, or the pump's share would come
+    // on top of the budget, unmeasured.
+    void setPumpShare(int messages) { _pumpShare = messages; }
     void setQueueLimit(size_t bytes) { _queueLimit = bytes; }
     // Unschedules the pump and ends the network thread; idempotent. Never
     // call it on the network thread.
@@ -193,6 +203,7 @@ private:
     std::atomic<uint32_t> _lastRequest{0};
     std::atomic<bool> _running{false};
     bool _pumpScheduled = false;
+    int _pumpShare = kMessagesPerFrame; // UI thread only
     float _connectWait = 0.f;
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
@@ -220,4 +231,5 @@ private:
     std::atomic<std::thread::id> _wakeHolder{}; // the thread of a live WakeOnce
     bool _wakeWanted = false; // by the holder's sends; only it touches this
     std::atomic<size_t> _wakesSignalled{0};
+    std::atomic<size_t> _wakesAsked{0};
 };

@@ -11,6 +11,8 @@
 #   --time HH:MM    the servers' time of day at the start (default 14:00);
 #                   the wealth rooms and the arena open 10:00-23:30 by it,
 #                   so --time 06:00 shows them closed
+#   --crowd N       N users (up to 30000) seated in 自由二区, which then has
+#                   65,535 tables whose states come 3,840 to a message
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run

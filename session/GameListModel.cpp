@@ -60,7 +60,8 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
     prototype.displayedState = idleBlock(roomKind == 4 ? 7 : kModeNone);
     prototype.view.chairCount = std::min(chairsPerTable, kMaxChairs);
     prototype.view.state = idleBlock(kModeNone);
-    auto block = std::make_unique<EntryBlock>(count, prototype, true, matchTables ? count - 32u : size_t(count));
+    auto block =
+        std::make_unique<EntryBlock>(count, prototype, true, matchTables ? count - 32u : size_t(count), _entriesMade);
     ++_entryAllocations;
     _items.reserve(count);
     _indexById.resize(count);
@@ -76,9 +77,10 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
 }
 
 GameListModel::EntryBlock::EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered,
-                                      size_t firstMatchOnly)
+                                      size_t firstMatchOnly, size_t& madeCounter)
     : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem)))), count(count),
-      made(count, false), prototype(prototype), numbered(numbered), firstMatchOnly(firstMatchOnly)
+      made(count, false), prototype(prototype), numbered(numbered), firstMatchOnly(firstMatchOnly),
+      madeCounter(madeCounter)
 {
 }
 
@@ -95,6 +97,7 @@ tagGameListItem* GameListModel::EntryBlock::make(size_t index)
     tagGameListItem* item = entries + index;
     if (made[index]) return item;
     made[index] = true;
+    ++madeCounter;
     new (item) tagGameListItem(prototype);
     if (!numbered) return item;
     item->tableId = uint16_t(index);
@@ -109,7 +112,7 @@ tagGameListItem* GameListModel::EntryBlock::make(size_t index)
 
 void GameListModel::addTable(const tagGameListItem& item)
 {
-    auto block = std::make_unique<EntryBlock>(1, item, false, 1);
+    auto block = std::make_unique<EntryBlock>(1, item, false, 1, _entriesMade);
     ++_entryAllocations;
     tagGameListItem* copy = block->make(0);
     copy->rowBuilt = false;

@@ -93,6 +93,9 @@ public:
     // Allocations of entries since the list was made: a room's tables come in
     // one, however many there are.
     size_t entryAllocations() const { return _entryAllocations; }
+    // Entries written since the list was made: each costs fresh memory the
+    // first time, so a frame's share of them is what a budget must bound.
+    size_t entriesMade() const { return _entriesMade; }
     // Comparisons the last resort made.
     size_t lastResortComparisons() const { return _lastResortComparisons; }
     int builtRows() const { return _builtRows; }
@@ -139,7 +142,8 @@ private:
     // give entry i table id i (and the match-only flag from
     // `firstMatchOnly` on); the others copy the prototype as it is.
     struct EntryBlock {
-        EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered, size_t firstMatchOnly);
+        EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered, size_t firstMatchOnly,
+                   size_t& madeCounter);
         ~EntryBlock();
         EntryBlock(const EntryBlock&) = delete;
         EntryBlock& operator=(const EntryBlock&) = delete;
@@ -152,6 +156,7 @@ private:
         tagGameListItem prototype;
         bool numbered;
         size_t firstMatchOnly;
+        size_t& madeCounter;
     };
     // The entry behind a pointer of _items, written first if it is not yet.
     tagGameListItem* ready(tagGameListItem* entry)
@@ -170,6 +175,7 @@ private:
     uint16_t _tableCount = 0;
     bool _resortPending = false;
     size_t _entryAllocations = 0;
+    size_t _entriesMade = 0;
     size_t _lastResortComparisons = 0;
 };
 

@@ -13,6 +13,7 @@ public:
     explicit RoomConnection(RoomSession& session) : _session(session) {}
     ~RoomConnection() override;
     using NetDelegate::setConnectTimeout;
+    using NetDelegate::setPumpShare;
     using NetDelegate::stopNetworkThread;
     const ServerAddress& address() const { return _address; }
     void setAddress(const ServerAddress& address)

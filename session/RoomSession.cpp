@@ -4,7 +4,9 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/MachineIdentity.h"
 #include "common/TextHelpers.h"
+#include "session/TableState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +23,9 @@ bool isBusy(NetState state)
 
 RoomSession::RoomSession(IRoomSessionObserver& observer) : _observer(observer)
 {
+    // One message a frame until the view takes the backlog (the first one
+    // starts it), within its budget: the pump's 3 came on top of it.
+    _connection.setPumpShare(1);
 }
 
 RoomSession::~RoomSession()
@@ -210,6 +215,8 @@ void RoomSession::dropConnection()
 void RoomSession::giveUp()
 {
     _givenUp = true;
+    ++_givenUpCount;
+    _heldStates = HeldTableStates{};
     _connection.dropReceivedMessages();
     const NetState state = _connection.getState();
     if (state != NET_CONNECTED && state != NET_CLOSING) _connection.dropUnsentPackets();
@@ -224,17 +231,69 @@ int64_t RoomSession::workMicroseconds() const
         .count();
 }
 
+bool RoomSession::frameBudgetSpent() const
+{
+    return workMicroseconds() - _backlogStart >= kFrameWorkMicroseconds;
+}
+
 void RoomSession::takeBacklog()
 {
     // The pump's 3 a frame took 20 s over the records of a room of 3,000
-    // users, and a heartbeat's answer came too late behind a flood. Their
-    // handling is cheap (chat lines wait to be drawn, 3 a frame), so batches
-    // are taken while the frame's budget lasts.
-    const int64_t start = workMicroseconds();
-    for (int batch = 0; batch < kMostBatchesPerFrame; ++batch) {
-        if (_connection.handOverMessages(NetDelegate::kMessagesPerFrame) == 0) break;
-        if (workMicroseconds() - start >= kFrameWorkMicroseconds) break;
+    // users, and a heartbeat's answer came too late behind a flood. Most
+    // handling is cheap (chat lines wait to be drawn, 3 a frame), so messages
+    // are taken while the frame's budget lasts; the budget is looked at after
+    // each one, and the pump hands over nothing more.
+    _connection.setPumpShare(0);
+    _backlogStart = workMicroseconds();
+    _takingBacklog = true;
+    for (int taken = 0; taken < kMostMessagesPerFrame;) {
+        if (isHoldingTableStates()) {
+            handOnHeldTableStates();
+            if (isHoldingTableStates()) break;
+        } else if (_connection.handOverMessages(1) == 0) {
+            break;
+        } else {
+            ++taken;
+        }
+        if (frameBudgetSpent()) break;
     }
+    _takingBacklog = false;
+}
+
+void RoomSession::handOnTableStatus(uint16_t sub, const uint8_t* body, uint16_t size)
+{
+    const size_t record = room::tableListRecordSize(sub);
+    // Outside the backlog, or refused whole for its size, it goes as it came.
+    if (!_takingBacklog || record == 0 || !body || size <= record * kTableRecordsPerRun || size % record != 0) {
+        _observer.onTableStatusMessage(sub, body, size);
+        return;
+    }
+    const uint64_t entry = _givenUpCount;
+    const size_t stopped = handOnTableRuns(sub, body, size, 0);
+    if (stopped < size && _givenUpCount == entry)
+        _heldStates = HeldTableStates{sub, std::vector<uint8_t>(body + stopped, body + size), 0};
+}
+
+void RoomSession::handOnHeldTableStates()
+{
+    HeldTableStates held = std::move(_heldStates);
+    _heldStates = HeldTableStates{};
+    const uint64_t entry = _givenUpCount;
+    held.next = handOnTableRuns(held.sub, held.body.data(), held.body.size(), held.next);
+    if (held.next < held.body.size() && _givenUpCount == entry) _heldStates = std::move(held);
+}
+
+size_t RoomSession::handOnTableRuns(uint16_t sub, const uint8_t* body, size_t size, size_t at)
+{
+    const size_t run = room::tableListRecordSize(sub) * kTableRecordsPerRun;
+    const uint64_t entry = _givenUpCount;
+    for (bool first = true; at < size && _givenUpCount == entry; first = false) {
+        if (!first && frameBudgetSpent()) break;
+        const size_t length = std::min(run, size - at);
+        _observer.onTableStatusMessage(sub, body + at, uint16_t(length));
+        at += length;
+    }
+    return at;
 }
 
 // ---- the watch ----
@@ -266,7 +325,7 @@ void RoomSession::watchLogon(bool shown)
     if (_stage != kStageLogonSent && _stage != kStageLogonAccepted) return;
     // Against silence, not size: what waits to be taken in came from a
     // server that talks (its arrival reset the count as well).
-    if (_connection.receiveQueueSize() > 0) {
+    if (_connection.receiveQueueSize() > 0 || isHoldingTableStates()) {
         _logonTicks = 0;
         return;
     }

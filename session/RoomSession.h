@@ -86,11 +86,17 @@ public:
     // nothing of it waits to be taken in, before the room gives the server
     // up as it would a connect time-out.
     static constexpr int kMaxLogonTicks = 20;
-    // A frame takes in batches of the pump's size until this much of its
-    // time is spent (or the batches run out): a cheap backlog goes in a few
-    // frames, a costly one leaves the frame its time.
+    // A frame takes in messages one at a time until this much of its time
+    // is spent (or they run out): a cheap backlog goes in a few frames, a
+    // costly one leaves the frame its time, however large its messages.
     static constexpr int64_t kFrameWorkMicroseconds = 8000;
-    static constexpr int kMostBatchesPerFrame = 1000;
+    static constexpr int kMostMessagesPerFrame = 3000;
+    // Within the backlog a list of table states (4/101, 4/103, 4/105) goes
+    // to the view this many records at a time, the budget looked at between
+    // runs: one 4/101 of 3,840 states held a frame for 20 to 80 ms where
+    // fresh memory is slow to map. The rest waits, ahead of every later
+    // message, for the next frame.
+    static constexpr size_t kTableRecordsPerRun = 64;
 
     // The last message through onMessage: its command and whether a handler
     // took it (a handler here accepted its size and sub, or it was handed
@@ -137,9 +143,13 @@ public:
     // Closes an open connection; stage 5.
     void dropConnection();
     void resetConnectionFlags();
-    // Takes in what waits behind the pump's share of the frame, while the
-    // frame's work budget lasts.
+    // Takes in what waits, a message (or a run of table states) at a time,
+    // while the frame's work budget lasts, and at least one. The pump hands
+    // over one message a frame until the first call, none from then on.
     void takeBacklog();
+    // A list of table states is partly handed on: the rest waits for the
+    // next frame's backlog, and every message behind it with it.
+    bool isHoldingTableStates() const { return !_heldStates.body.empty(); }
     // Microseconds of a steady clock, for the frame's work budget; tests
     // and fuzz targets set their own.
     std::function<int64_t()> workClock;
@@ -216,6 +226,13 @@ private:
     void prepareLogon();
     void giveUp();
     int64_t workMicroseconds() const;
+    bool frameBudgetSpent() const;
+    // Main 4: a list of table states taken in the backlog goes on in runs.
+    void handOnTableStatus(uint16_t sub, const uint8_t* body, uint16_t size);
+    // Hands the runs of the list from `at` while the budget lasts (one at
+    // least) and the room is not given up; where it stopped.
+    size_t handOnTableRuns(uint16_t sub, const uint8_t* body, size_t size, size_t at);
+    void handOnHeldTableStates();
     bool onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
@@ -260,6 +277,19 @@ private:
     };
     std::vector<HeldRequest> _switchRequests;
     bool _messagesStarted = false;
+    // The backlog of this frame: whether it is being taken, since when.
+    bool _takingBacklog = false;
+    int64_t _backlogStart = 0;
+    // Of a list of table states, what is still to be handed on.
+    struct HeldTableStates {
+        uint16_t sub = 0;
+        std::vector<uint8_t> body;
+        size_t next = 0;
+    };
+    HeldTableStates _heldStates;
+    // Counts the times the room was given up: a hand-over under way stops
+    // when it changes.
+    uint64_t _givenUpCount = 0;
 
     std::mutex _logonMutex;
     std::vector<uint8_t> _preparedLogon; // the next connection's first message

@@ -44,7 +44,7 @@ bool RoomSession::onMessage(uint32_t command, const uint8_t* body, uint16_t size
     case kMainConfig: handled = onRoomConfigMessage(sub, body, size); break;
     case kMainUser: handled = _observer.onUserMessage(sub, body, size); break;
     case kMainTableStatus:
-        _observer.onTableStatusMessage(sub, body, size);
+        handOnTableStatus(sub, body, size);
         handled = true;
         break;
     case kMainBet: handled = onBetMessage(sub, body, size); break;

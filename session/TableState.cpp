@@ -81,4 +81,14 @@ bool applyTableStateMessage(GameListModel& list, uint16_t roomKind, uint16_t sub
     }
 }
 
+size_t tableListRecordSize(uint16_t sub)
+{
+    switch (sub) {
+    case kSubTableStatusList: return sizeof(TableStatus);
+    case kSubTableGameInfoList: return sizeof(TableGameInfo);
+    case kSubTableSeatInfoList: return sizeof(TableSeatInfo);
+    default: return 0;
+    }
+}
+
 } // namespace room

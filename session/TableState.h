@@ -98,5 +98,8 @@ namespace room {
 // whole message, a table the list does not have is skipped. False when the
 // message was ignored or is not one of these subs.
 bool applyTableStateMessage(GameListModel& list, uint16_t roomKind, uint16_t sub, const uint8_t* body, uint16_t size);
+// The record size of a list sub (101, 103, 105), whose records are applied
+// one by one as the single subs' are; 0 for any other sub.
+size_t tableListRecordSize(uint16_t sub);
 
 } // namespace room

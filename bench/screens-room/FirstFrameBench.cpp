@@ -1,24 +1,30 @@
 // A player's first room and first table window, as a fresh program meets
 // them: each repetition is a process of its own (forked before anything is
 // loaded), on the program's generated art and the headless engine's
-// 1280x720 software-drawn window. The room is shown and connected in one
-// frame, as the plaza's click does; the loopback game server answers with a
-// room of 65,535 tables, the given number of seated users and every table's
-// state; the frames run at the client's 25 a second until the room is
-// entered and drawn. Then the first table window of the process opens, and
-// ten more frames run. Counters, per run: "entry_longest_ms", the longest
-// frame from the click to the room drawn (also the figure), and the frame it
-// was ("entry_longest_at"); "entry_frames"; "window_longest_ms", the longest
-// of the frame that opens the window and the ten after it. Goal: no frame
-// over 100 ms on an idle machine. On a busy one a frame also waits for a
-// core, so "*_cpu_ms" give the most processor time the main thread spent in
-// one frame, and "*_faults" the most pages it mapped afresh in one (each
-// costs tens of microseconds on a virtual machine).
+// software-drawn window of the program's default size on a 900-high screen
+// (1600x900: the 1280-wide design drawn at 1.25, so every picture is
+// resampled, as the player's window does), within the window's draw budget. The room is shown and connected
+// in one frame, as the plaza's click does; the loopback game server answers
+// through the socket with a room of 65,535 tables, the given number of
+// seated users and every table's state, 3,840 to a 4/101; the frames run at
+// the client's 25 a second until the room is entered and drawn. Then the
+// first table window of the process opens, and ten more frames run.
+// Counters, per run: "entry_longest_ms", the longest frame from the click to
+// the room drawn (also the figure), and the frame it was
+// ("entry_longest_at"); "entry_first_ms", the click's frame with the room's
+// first draw, and "entry_then_longest_ms", the longest of the frames after
+// it (the table states come in those); "entry_frames"; "window_longest_ms", the longest of the frame
+// that opens the window and the ten after it. Goal: no frame over 100 ms on
+// an idle machine. On a busy one a frame also waits for a core, so
+// "*_cpu_ms" give the most processor time the main thread spent in one
+// frame, and "*_faults" the most pages it mapped afresh in one (each costs
+// tens of microseconds on a virtual machine).
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "bench/screens-room/PopulousLogon.h"
 #include "bench/screens-room/WindowHost.h"
 #include "common/DesignSpace.h"
+#include "engine/renderer/Renderer.h"
 #include "screens/room/RoomTableWindows.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +59,8 @@ struct FrameCost {
 
 struct Run {
     FrameCost entry;
+    FrameCost first;
+    FrameCost afterFirst; // the frames after the click's
     int entryLongestAt = 0;
     int entryFrames = 0;
     FrameCost window;
@@ -92,7 +100,8 @@ Run firstRoomAndWindow(int users)
 {
     Run run;
     applyDesignSpace(1280, 720);
-    qptest::EngineHarness engine;
+    qptest::EngineHarness engine(1600, 900, 1280, 720);
+    cocos2d::Renderer::setDrawBudget(cocos2d::Renderer::kDrawBudgetMicroseconds); // as the program's window draws
     if (!restest::useBuiltResources()) return run;
     benchroom::OwnUser own;
     benchroom::WindowHost host;
@@ -106,14 +115,17 @@ Run firstRoomAndWindow(int users)
         run.entry.keepMost(frame);
         ++run.entryFrames;
     };
-    keep(pacedFrame([&] {
+    run.first = pacedFrame([&] {
         room = benchroom::showRoom(engine, host, server.port());
         room->connectRoom();
         engine.step();
-    }));
+    });
+    keep(run.first);
     for (bool entered = false; !entered && run.entryFrames < 2000;) {
         entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
-        keep(pacedFrame([&] { engine.step(); })); // the last one draws the room entered
+        const FrameCost frame = pacedFrame([&] { engine.step(); }); // the last one draws the room entered
+        run.afterFirst.keepMost(frame);
+        keep(frame);
     }
     for (int i = 0; i < 5; ++i) pacedFrame([&] { engine.step(); });
 
@@ -159,6 +171,10 @@ void BM_FirstRoomAndTableWindow(benchmark::State& state)
     }
     state.counters["entry_longest_ms"] = run.entry.wallMs;
     state.counters["entry_longest_at"] = run.entryLongestAt;
+    state.counters["entry_first_ms"] = run.first.wallMs;
+    state.counters["entry_first_cpu_ms"] = run.first.cpuMs;
+    state.counters["entry_then_longest_ms"] = run.afterFirst.wallMs;
+    state.counters["entry_then_cpu_ms"] = run.afterFirst.cpuMs;
     state.counters["entry_frames"] = run.entryFrames;
     state.counters["entry_cpu_ms"] = run.entry.cpuMs;
     state.counters["entry_faults"] = run.entry.faults;

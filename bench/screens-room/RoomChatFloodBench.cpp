@@ -83,7 +83,7 @@ void BM_ChatFloodTakenInThenDrawn(benchmark::State& state)
     int frames = 0;
     for (auto _ : state) {
         fixture.deliverBacklog(kLines);
-        frames = 1 + kLines / (NetDelegate::kMessagesPerFrame * RoomSession::kMostBatchesPerFrame);
+        frames = 1 + kLines / RoomSession::kMostMessagesPerFrame;
         frames += fixture.drawPending();
     }
     state.counters["frames"] = frames;

@@ -140,6 +140,8 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
         // SDL's software renderer draws into the window's surface; so do we.
         _softwareWindow = true;
         _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
+        // The player waits for no frame as long as a new screen's first draw.
+        Renderer::setDrawBudget(Renderer::kDrawBudgetMicroseconds);
     }
     setFrameSizeInternal(float(w), float(h));
     return true;

@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace cocos2d {
@@ -39,6 +38,10 @@ public:
     // picture's pixels and filtering (a texture's content id and filter).
     const Image* find(unsigned long long pictureId, const RasterVertex* const six[6], const RasterPicture& picture,
                       const RasterTarget& screen, int& originX, int& originY);
+    // A frame drawn in bands looks at a quad once in each band it crosses:
+    // a sighting counts as a second one only within the same pass (or in an
+    // earlier frame), so a frame split in bands caches what a whole one does.
+    void beginPass() { ++_pass; }
     void endFrame();
     void clear();
 
@@ -53,8 +56,11 @@ public:
     // Bytes of image rows one frame makes: a screen seen the second time
     // would otherwise make all of its images in one frame, every one fresh
     // memory. An image is made a band of rows at a time, in the frames it is
-    // seen in, and drawn directly until it is whole.
-    static constexpr size_t kNewBytesPerFrame = size_t(4) << 20;
+    // seen in, and drawn directly until it is whole. A megabyte: each fresh
+    // page costs tens of microseconds on a virtual machine, and the rows'
+    // resampling comes on top of drawing the quad straight, so four held a
+    // room's frames after its first draw for 30 ms and more.
+    static constexpr size_t kNewBytesPerFrame = size_t(1) << 20;
 
 private:
     struct Key {
@@ -75,7 +81,9 @@ private:
                   const RasterTarget& screen);
 
     std::unordered_map<Key, Image, KeyHash> _images;
-    std::unordered_set<size_t> _seenNow, _seenBefore; // hashes of uncached quads
+    // Hashes of uncached quads, with the pass they were last seen in.
+    std::unordered_map<size_t, unsigned long long> _seenNow, _seenBefore;
+    unsigned long long _pass = 0;
     size_t _bytes = 0;
     size_t _newBytes = 0; // made this frame
     size_t _budget = size_t(64) << 20;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,22 @@ void chooseQuadDiagonals(const std::vector<SDL_Vertex>& v, const int* indices, i
 bool gFastPath = true;
 bool gPartialRedraw = true;
 bool gQuadPictures = true;
+int64_t gDrawBudget = 0;
+int64_t (*gDrawClock)() = nullptr;
+
+int64_t drawClockMicroseconds()
+{
+    if (gDrawClock) return gDrawClock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t areaOf(const std::vector<RasterClip>& rects)
+{
+    int64_t area = 0;
+    for (const RasterClip& r : rects) area += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+    return area;
+}
 
 // Rectangles a partial frame is drawn in: few, so that a draw call crossing
 // several is not set up many times.
@@ -231,6 +248,9 @@ void Renderer::setSoftwareTarget(SDL_Surface* surface)
     if (target.pixels != _software.pixels) {
         _quadCache.clear();
         _wholeDamaged = true; // a new surface holds none of the last frame
+        _pendingDamage.clear();
+        _unshownDamage.clear();
+        _splitFrames = 0;
     }
     _software = target;
 }
@@ -253,6 +273,21 @@ bool Renderer::isPartialRedrawEnabled()
 void Renderer::setQuadPicturesEnabled(bool enabled)
 {
     gQuadPictures = enabled;
+}
+
+void Renderer::setDrawBudget(int64_t microseconds)
+{
+    gDrawBudget = std::max<int64_t>(0, microseconds);
+}
+
+int64_t Renderer::drawBudget()
+{
+    return gDrawBudget;
+}
+
+void Renderer::setDrawClock(int64_t (*clock)())
+{
+    gDrawClock = clock;
 }
 
 bool Renderer::FrameSetting::operator==(const FrameSetting& o) const
@@ -352,7 +387,19 @@ void Renderer::drawRecorded()
         if (!software && !_damage.empty()) _damage.assign(1, window);
     }
 
-    if (!_damage.empty()) {
+    // Much of the window, or the rest of a frame begun before: in bands.
+    if (software && gDrawBudget > 0 &&
+        (!_pendingDamage.empty() || areaOf(_damage) * 4 >= int64_t(window.x1 - window.x0) * (window.y1 - window.y0))) {
+        SDL_RenderFlush(_sdl);
+        if (drawInBands(window)) {
+            _damage.swap(_unshownDamage);
+            damage::merge(_damage, kMaxDamageRects);
+            _unshownDamage.clear();
+        } else {
+            _damage.clear(); // the window keeps the last whole frame meanwhile
+        }
+        applyClip();
+    } else if (!_damage.empty()) {
         if (software) {
             SDL_RenderFlush(_sdl); // nothing SDL still holds may land after our pixels
             const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
@@ -391,6 +438,54 @@ void Renderer::drawRecorded()
     _signatures.clear();
     _shownSetting = setting;
     _wholeDamaged = false;
+}
+
+bool Renderer::drawInBands(const RasterClip& window)
+{
+    // Outside the areas still to draw the window's surface holds the last
+    // frame; where this one differs from it is drawn as well.
+    _pendingDamage.insert(_pendingDamage.end(), _damage.begin(), _damage.end());
+    for (RasterClip& r : _pendingDamage) r = damage::intersect(r, window);
+    damage::merge(_pendingDamage, kMaxDamageRects);
+    const bool whole = _splitFrames >= kMostSplitFrames;
+    const int64_t start = drawClockMicroseconds();
+    std::vector<char> drawnCalls(_draws.size(), 0);
+    std::vector<RasterClip> left;
+    bool stopped = false;
+    for (const RasterClip& rect : _pendingDamage) {
+        for (int y = rect.y0; y < rect.y1; y += kBandRows) {
+            const RasterClip band{rect.x0, y, rect.x1, std::min(rect.y1, y + kBandRows)};
+            if (stopped) {
+                left.push_back(band);
+                continue;
+            }
+            _quadCache.beginPass();
+            drawArea(band, drawnCalls);
+            _unshownDamage.push_back(band);
+            stopped = !whole && drawClockMicroseconds() - start >= gDrawBudget;
+        }
+    }
+    for (char drawn : drawnCalls) _drawCalls += drawn ? 1 : 0;
+    damage::merge(left, kMaxDamageRects);
+    _pendingDamage.swap(left);
+    _splitFrames = _pendingDamage.empty() ? 0 : _splitFrames + 1;
+    return _pendingDamage.empty();
+}
+
+void Renderer::drawArea(const RasterClip& area, std::vector<char>& drawnCalls)
+{
+    const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
+    raster::fillRect(_software, area, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, rgba,
+                     RasterBlend::Replace);
+    for (size_t i = 0; i < _draws.size(); ++i) {
+        const RecordedDraw& d = _draws[i];
+        const RasterClip clip = damage::intersect(d.clip, area);
+        if (clip.empty() || damage::intersect(_signatures[i].bounds, area).empty()) continue;
+        setPixelClip(clip);
+        drawNow(d.texture, _drawVertices.data() + d.firstVertex, int(d.vertexCount),
+                d.indexed ? _drawIndices.data() + d.firstIndex : nullptr, int(d.indexCount), d.blend);
+        drawnCalls[i] = 1;
+    }
 }
 
 void Renderer::setPixelClip(const RasterClip& clip)

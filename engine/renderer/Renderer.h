@@ -11,6 +11,7 @@
 #include "engine/renderer/QuadRasterCache.h"
 #include "engine/renderer/SoftwareRaster.h"
 
+#include <cstdint>
 #include <vector>
 
 struct SDL_Renderer;
@@ -57,6 +58,23 @@ public:
     // Off: quads are never kept as pictures (their rounding differs slightly
     // from drawing straight, which exact comparisons cannot allow).
     static void setQuadPicturesEnabled(bool enabled);
+    // Drawing in software, a frame whose damage covers much of the window (a
+    // new screen's first draw cost 150 ms) is drawn in bands of rows while
+    // this much time is left, one band at least; the bands left are drawn in
+    // the frames after, with what changed meanwhile, and the window is shown
+    // the frame once it is whole, after at most kMostSplitFrames. 0 (the
+    // headless engine's, whose tests read a frame's pixels after it): every
+    // frame whole. A window sets kDrawBudgetMicroseconds.
+    static constexpr int64_t kDrawBudgetMicroseconds = 20000;
+    static constexpr int kBandRows = 64;
+    static constexpr int kMostSplitFrames = 8;
+    static void setDrawBudget(int64_t microseconds);
+    static int64_t drawBudget();
+    // Microseconds of the clock the budget is read on; null: a steady clock.
+    static void setDrawClock(int64_t (*clock)());
+    // Frames in a row that left bands for the next: 0 once the window shows
+    // the frame drawn.
+    int splitFrames() const { return _splitFrames; }
     const QuadRasterCache& quadCache() const { return _quadCache; }
 
     // Design space -> window pixels: pixel = design * scale + offset, y flipped
@@ -130,6 +148,12 @@ private:
     bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
                       int indexCount, const BlendFunc& blend);
     void drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend blend);
+    // The damage drawn one area after the other, each with every call that
+    // reaches it; `drawnCalls` marks the calls drawn.
+    void drawArea(const RasterClip& area, std::vector<char>& drawnCalls);
+    // The frame's damage, with what earlier frames left, in bands within the
+    // budget; true when nothing is left and the window may show it.
+    bool drawInBands(const RasterClip& window);
 
     SDL_Renderer* _sdl = nullptr;
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0;
@@ -171,6 +195,11 @@ private:
     };
     FrameSetting _shownSetting{};
     std::vector<RasterClip> _damage;
+    // A frame drawn over several: the areas still to draw, and those drawn
+    // that the window has not been shown yet.
+    std::vector<RasterClip> _pendingDamage;
+    std::vector<RasterClip> _unshownDamage;
+    int _splitFrames = 0;
 };
 
 } // namespace cocos2d

@@ -168,6 +168,8 @@ void RoomLayer::setGameServer(const tagGameServer& server)
 bool RoomLayer::connectRoom()
 {
     const bool started = _session.connectRoom();
+    // From the first frame: the first message waits for no frame of the pump.
+    onRoomMessagesStarted();
     if (_session.isSwitchPending() && !_switchScheduled) {
         // On the director's scheduler: it runs whether or not the room is in the scene.
         cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch),

@@ -18,9 +18,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -373,6 +375,30 @@ TEST_F(FaceCache, TheFaceFolderIsListedAgainOnlyWhenItChanged)
     std::filesystem::remove(fileOf(1));
     cache.requestMissingFaces({{1, 3}});
     EXPECT_EQ(plaza.faceRequests.back(), 1u) << "a removed file is missed";
+}
+
+// The index's own thread reads the listed headers ahead of the lookups: once
+// it is through, lookups read none themselves and answer as the files say.
+// Lookups racing it still read each header once.
+TEST_F(FaceCache, TheListedHeadersAreReadAheadOfTheLookups)
+{
+    constexpr uint32_t kFaces = 300;
+    for (uint32_t user = 1; user <= kFaces; ++user) writeFile(fileOf(user), faceFile(user % 2 ? 3 : 4, 3, 3));
+    const std::string faces = (folder.path() / "customface").string() + "/";
+    FaceFolderIndex ahead;
+    ASSERT_TRUE(ahead.refresh(faces));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ahead.headersRead() < kFaces && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ahead.headersRead(), kFaces) << "read without a lookup";
+    for (uint32_t user = 1; user <= kFaces; ++user) EXPECT_EQ(ahead.holds(user, 3), user % 2 == 1) << user;
+    EXPECT_FALSE(ahead.holds(kFaces + 1, 3)) << "no file";
+    EXPECT_EQ(ahead.headersReadByLookups(), 0u);
+
+    FaceFolderIndex racing;
+    ASSERT_TRUE(racing.refresh(faces));
+    for (uint32_t user = kFaces; user >= 1; --user) EXPECT_EQ(racing.holds(user, 4), user % 2 == 0) << user;
+    EXPECT_EQ(racing.headersRead(), kFaces);
 }
 
 // A folder too large to list costs a look per face, with the same answers.

@@ -303,6 +303,68 @@ TEST(PartialRedraw, AStillFrameDrawsAndPresentsNothing)
     EXPECT_EQ(all.y1 - all.y0, kWindowH);
 }
 
+// The budget's clock: each reading advances it by gClockStep microseconds.
+int64_t gClockNow = 0, gClockStep = 0;
+int64_t chargingClock()
+{
+    return gClockNow += gClockStep;
+}
+
+// A frame whose damage covers much of the window is drawn in bands of rows
+// while the frame's draw budget lasts (here a reading of the clock costs a
+// third of it: three bands a frame); the window is shown nothing until the
+// frame is whole, and then the very pixels of the scene drawn whole, with
+// what changed meanwhile in the bands already drawn. A clock that spends the
+// budget at each band still shows a whole frame within the most frames a
+// split may take.
+TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
+{
+    struct Budget {
+        Budget()
+        {
+            Renderer::setDrawBudget(30000);
+            Renderer::setDrawClock(chargingClock);
+        }
+        ~Budget()
+        {
+            Renderer::setDrawBudget(0);
+            Renderer::setDrawClock(nullptr);
+        }
+    } budget;
+    EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+    Renderer* renderer = engine.director()->getRenderer();
+    WholeFrame whole(engine.view());
+    Texture2D* picture = gradient(40, 30);
+    Stage s = buildStage(picture);
+    constexpr int kBands = (kWindowH + Renderer::kBandRows - 1) / Renderer::kBandRows;
+
+    gClockStep = 10000;
+    engine.director()->runWithScene(s.scene);
+    int frames = 1;
+    engine.step(1);
+    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
+        EXPECT_EQ(renderer->splitFrames(), frames);
+        if (frames == 2) s.label->setString("改了 changed"); // in a band drawn in the first frame
+        engine.step(1);
+    }
+    EXPECT_GE(frames, (kBands + 2) / 3);
+    EXPECT_LE(frames, (kBands + 2) / 3 + 1) << "the changed text's band besides";
+    EXPECT_EQ(renderer->splitFrames(), 0);
+    ASSERT_EQ(renderer->frameDamage().size(), 1u);
+    EXPECT_EQ(renderer->frameDamage()[0].y1 - renderer->frameDamage()[0].y0, kWindowH);
+    int x = 0, y = 0;
+    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+    engine.step(1);
+    EXPECT_TRUE(renderer->frameDamage().empty()) << "a still frame after it";
+
+    gClockStep = 30000;
+    renderer->invalidate();
+    frames = 1;
+    for (engine.step(1); renderer->frameDamage().empty() && frames < 20; ++frames) engine.step(1);
+    EXPECT_EQ(frames, Renderer::kMostSplitFrames + 1);
+    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+}
+
 // Random triangles, textured or not, flat or shaded, each drawn whole and
 // in pieces of random widths: the pieces must give the very same pixels.
 TEST(PartialRedraw, ATriangleClippedInPiecesEqualsItDrawnWhole)

@@ -502,7 +502,7 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
         EXPECT_TRUE(room->systemLines.empty());
         if (flood.microsecondsPerRead > 0) {
-            // One batch and the pump's share a frame: the answer's place in the queue was never reached.
+            // One message a frame: the answer's place in the queue was never reached.
             EXPECT_GT(room->connection().receiveQueueSize(), size_t(flood.lines) / 3);
             room->session().workClock = chargingClock(0);
             runFrames(25);
@@ -514,6 +514,49 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
         tick += RoomSession::kHeartbeatPeriod - (tick + 1) % RoomSession::kHeartbeatPeriod; // the next heartbeat's
     }
+}
+
+// A first entry's table states as a populous server sends them, 3,840 to a
+// 4/101, taken in while each reading of the frame's clock costs a tenth of
+// its budget: the states go on 64 at a time, ten runs a frame at most, and
+// the pump adds none of its own; a state sent after a list is applied after
+// all of it.
+TEST_F(RoomConnection, TableStatesGoOnWithinTheFramesBudgetInTheirOrder)
+{
+    constexpr uint16_t kTables = 8000;
+    enter(server.port());
+    ASSERT_TRUE(server.waitForMessage(1, 1));
+    auto list = [](uint16_t first, uint16_t count) {
+        Bytes states;
+        for (uint16_t table = first; table < first + count; ++table) states = states + tableState(table, 6, 1);
+        return states;
+    };
+    server.send(1, 100, u32s({0, 0}));
+    server.send(2, 101, {uint8_t(kTables), uint8_t(kTables >> 8), 2, 0, 3, 0, 0, 0, 0, 0});
+    server.send(4, 101, list(0, 3840));
+    server.send(4, 100, tableState(3839, 1, 2)); // the list's last table
+    server.send(4, 101, list(3840, 3840));
+    server.send(4, 101, list(7680, kTables - 7680));
+    server.send(1, 102);
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() == 7; }));
+
+    room->session().workClock = chargingClock(RoomSession::kFrameWorkMicroseconds / 10);
+    const GameListModel& tables = room->session().tables();
+    size_t most = 0;
+    int frames = 0;
+    for (; room->getStage() != RoomLayer::kStageInRoom && frames < 100; ++frames) {
+        const size_t made = tables.entriesMade();
+        runFrames(1);
+        most = std::max(most, tables.entriesMade() - made);
+    }
+    ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    EXPECT_EQ(tables.entriesMade(), size_t(kTables));
+    EXPECT_LE(most, 10 * RoomSession::kTableRecordsPerRun);
+    EXPECT_GE(frames, int(kTables / (10 * RoomSession::kTableRecordsPerRun)));
+    ASSERT_NE(room->session().tables().getTableState(3839), nullptr);
+    EXPECT_EQ(room->session().tables().getTableState(3839)->mode, 1);
+    EXPECT_EQ(room->session().tables().getTableState(3838)->mode, 6);
+    EXPECT_EQ(room->session().tables().getTableState(kTables - 1)->mode, 6);
 }
 
 // Out of the scene the layer is paused; the connection is still taken in.
@@ -629,8 +672,8 @@ TEST_F(RoomConnection, ALogonThatNeverFinishesIsGivenUp)
 }
 
 // A room that sends 3,500 users before it finishes the logon, to a client
-// that takes them in slowly (every batch spends the frame's budget: 6 a
-// frame, 25 frames a tick, 24 ticks): the watch is against silence, and the
+// that takes them in slowly (every message spends the frame's budget: one a
+// frame, 25 frames a tick, 141 ticks): the watch is against silence, and the
 // room talks all along. Its server reads the script the issue gave.
 TEST_F(RoomConnection, ALogonOfThousandsOfUsersIsEnteredHoweverLongItTakesIn)
 {
@@ -647,7 +690,7 @@ TEST_F(RoomConnection, ALogonOfThousandsOfUsersIsEnteredHoweverLongItTakesIn)
     enter(server.port());
     ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 3503; }));
     int tick = 0;
-    while (room->getStage() != RoomLayer::kStageInRoom && tick < 3 * RoomLayer::kMaxLogonTicks) {
+    while (room->getStage() != RoomLayer::kStageInRoom && tick < 10 * RoomLayer::kMaxLogonTicks) {
         runFrames(25);
         tickAt(++tick);
     }
@@ -742,12 +785,12 @@ TEST_F(RoomConnection, ARoomGivenUpSendsNothingAndOpensNothing)
     }
 }
 
-// The messages of a logon are taken in batches while the frame's budget
+// The messages of a logon are taken one by one while the frame's budget
 // lasts: a room of 65,535 tables and 3,000 seated users is in, with every
 // state, within 2 s of frames of its last message arriving; when each
-// batch costs a millisecond a frame still takes no more than its budget
-// (8 batches and the pump's 3 messages).
-TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
+// message, or run of 64 table states, costs a millisecond a frame still
+// takes no more than its budget (8 of them).
+TEST_F(RoomConnection, APopulousLogonIsTakenWhileTheFramesBudgetLasts)
 {
     struct Pace {
         int64_t microsecondsPerBatch;
@@ -755,9 +798,13 @@ TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
     };
     constexpr int kUsers = 3000, kTables = 65535, kStatesPerMessage = 3840;
     constexpr int kMessages = 3 + kUsers + (kTables + kStatesPerMessage - 1) / kStatesPerMessage;
-    constexpr int kPerCostlyFrame = 3 + 3 * int(RoomSession::kFrameWorkMicroseconds / 1000);
-    for (const Pace pace : {Pace{0, 1, 50}, Pace{1000, kMessages / kPerCostlyFrame, kMessages / kPerCostlyFrame + 3}}) {
-        SCOPED_TRACE(std::to_string(pace.microsecondsPerBatch) + " us a batch");
+    constexpr int kRunsPerList = kStatesPerMessage / int(RoomSession::kTableRecordsPerRun);
+    constexpr int kLastStates = kTables % kStatesPerMessage;
+    constexpr int kItems = 3 + kUsers + kTables / kStatesPerMessage * kRunsPerList +
+        (kLastStates + int(RoomSession::kTableRecordsPerRun) - 1) / int(RoomSession::kTableRecordsPerRun);
+    constexpr int kPerCostlyFrame = int(RoomSession::kFrameWorkMicroseconds / 1000);
+    for (const Pace pace : {Pace{0, 1, 50}, Pace{1000, kItems / (kPerCostlyFrame + 1), kItems / kPerCostlyFrame + 4}}) {
+        SCOPED_TRACE(std::to_string(pace.microsecondsPerBatch) + " us a message or run");
         TestServer big;
         ASSERT_TRUE(big.isRunning());
         Behaviour logon;

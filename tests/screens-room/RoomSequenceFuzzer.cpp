@@ -54,7 +54,9 @@ void runFrame(FuzzRoom& room)
 void runTick(FuzzRoom& room, int frames)
 {
     runFrame(room);
-    for (int frame = 1; frame < frames && room.connection().receiveQueueSize() > 0; ++frame) runFrame(room);
+    for (int frame = 1;
+         frame < frames && (room.connection().receiveQueueSize() > 0 || room.session().isHoldingTableStates()); ++frame)
+        runFrame(room);
     room.onTimer(1.0f);
 }
 
@@ -71,7 +73,8 @@ void runStep(FuzzRoom& room, const qptest::FuzzSequence::Step& step)
     const uint32_t command = kCommands[step.selector % (sizeof kCommands / sizeof kCommands[0])];
     const qptest::FuzzBody body(step.body, step.size);
     if (commandMain(command) == kFromWindow) {
-        while (room.connection().receiveQueueSize() > 0) runFrame(room); // what arrived before it comes first
+        // What arrived before it comes first.
+        while (room.connection().receiveQueueSize() > 0 || room.session().isHoldingTableStates()) runFrame(room);
         const auto& windows = room.tableWindows().getTableWindows();
         ITableWindow* window = windows.empty() ? nullptr : windows.front();
         const uint16_t sub = commandSub(command);

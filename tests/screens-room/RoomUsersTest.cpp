@@ -5,11 +5,14 @@
 
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
+#include "common/CustomFaceCache.h"
+#include "common/ResourceManager.h"
 #include "common/UserRecordUpdates.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "session/RoomCatalogue.h"
+#include "session/TableState.h"
 #include "tests/screens-room/RoomUsersFixture.h"
 #include "tests/server/TestServer.h"
 #include "widgets/UserListControl.h"
@@ -434,6 +437,37 @@ TEST_F(UsersTest, KnownUsersFriendsAndTheChoosersCountByRoomKind)
     user(100, UserWire::enteredBody(again, u"新名字"));
     EXPECT_EQ(nickOf(2002), u"新名字");
     EXPECT_EQ(+find(2002)->Dan(), 6);
+}
+
+// Faced members arriving in one backlog are looked up 64 to a group: the
+// face folder is looked at once a group, not once a member, and each group's
+// requests go to the plaza held together.
+TEST_F(UsersTest, FacedMembersOfABacklogAreLookedUpInGroups)
+{
+    constexpr uint32_t kFirst = 710000, kMembers = 640;
+    configure(3, 20);
+    struct Requester {
+        explicit Requester(IPlazaRequests* plaza) { ResourceManager::getInstance()->setPlazaRequester(plaza); }
+        ~Requester() { ResourceManager::getInstance()->setPlazaRequester(nullptr); }
+    } requester(&host);
+    room->session().workClock = [] { return int64_t(0); };
+    const FaceFolderIndex& index = ResourceManager::getInstance()->faceCache().folderIndex();
+    const size_t checks = index.checks();
+    // The first message starts the backlog; the members come in its first frame.
+    const Bytes state = UserWire::of(TableStatus{});
+    room->connection().takeInMessage(4, 100, state.data(), state.size());
+    for (uint32_t id = kFirst; id < kFirst + kMembers; ++id) {
+        UserEnteredRecord member = UserWire::entered(id);
+        member.memberLevel = 2;
+        member.customFaceVersion = 5;
+        const Bytes body = UserWire::enteredBody(member, u"会员");
+        room->connection().takeInMessage(3, 100, body.data(), body.size());
+    }
+    ASSERT_EQ(room->connection().handOverMessages(1), 1);
+    engine->step(1);
+    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+    EXPECT_EQ(host.faceRequests.size(), size_t(kMembers));
+    EXPECT_EQ(index.checks() - checks, size_t(kMembers / 64));
 }
 
 TEST_F(UsersTest, FullRecordsReplaceSilentlyAndMayOpenTheProfile)

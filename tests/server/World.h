@@ -45,6 +45,11 @@ public:
         // midnight); it runs on from there. The wealth rooms and the arena
         // open from 10:00 to 23:30 by it, so 14:00 finds them open.
         std::chrono::seconds timeOfDay{14 * 3600};
+        // Users seated in 自由二区 besides its people, 0 to 30,000. With any,
+        // that room has 65,535 tables, the crowd two to a table at the last
+        // ones, and sends every table's state 3,840 to a message, as a
+        // populous server may: the room entry at its heaviest.
+        uint16_t crowd = 0;
     };
     // The arena's season when the world starts: three and a half days, so the
     // panel, which rounds down, says three days for the first half day.
@@ -56,6 +61,10 @@ public:
     // wealth room, where the server pairs the players.
     static constexpr int kFreeRoom = 2;
     static constexpr int kPairingRoom = 0;
+    // 自由二区, crowded when the options say so.
+    static constexpr int kCrowdRoom = 3;
+    static constexpr uint16_t kCrowdTables = 65535;
+    static constexpr uint16_t kMostCrowd = 30000;
     // The kind of a game server, as the login's list and its room say:
     // 2 wealth room, 3 free room, 5 professional room.
     static uint16_t roomKind(int index);

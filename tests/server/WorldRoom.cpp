@@ -11,10 +11,13 @@
 #include "tests/server/TestServer.h"
 #include "tests/server/WorldTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace worldroom {
 
@@ -109,6 +112,51 @@ std::u16string unitsFrom(const Bytes& bytes, size_t at)
         text.push_back(unit);
     }
     return text;
+}
+
+// The crowd of a crowded room: seated two to a table from the last table
+// down, each under the name his id gives him.
+constexpr uint32_t kFirstCrowdId = 30000;
+std::vector<Bytes> crowdRecords(uint16_t crowd)
+{
+    std::vector<Bytes> records;
+    for (uint32_t i = 0; i < crowd; ++i) {
+        WorldPeople::Person who = WorldPeople::person(kFirstCrowdId + i);
+        records.push_back(WorldPeople::roomRecord(who, uint16_t(World::kCrowdTables - 1 - i / 2), uint16_t(i % 2), 2));
+    }
+    return records;
+}
+
+// Every table's state of a crowded room, 3,840 to a 4/101 (65,280 bytes):
+// the first tables' as in every room, the crowd's tables playing, and the
+// others in every mode and status.
+std::vector<Bytes> crowdStates(uint16_t crowd)
+{
+    constexpr uint16_t kStatesPerMessage = 3840;
+    const Bytes first = WorldTables::tableStates(kTables);
+    const uint32_t firstSeated = World::kCrowdTables - (uint32_t(crowd) + 1) / 2;
+    std::vector<Bytes> messages;
+    Bytes states;
+    for (uint32_t table = 0; table < World::kCrowdTables; ++table) {
+        if (table < kTables) {
+            states.insert(states.end(), first.begin() + table * 17, first.begin() + (table + 1) * 17);
+        } else {
+            const bool seated = table >= firstSeated;
+            putU16(states, uint16_t(table));
+            states.push_back(uint8_t(seated ? 6 : table % 8));
+            states.push_back(0);
+            states.push_back(uint8_t(seated ? 1 : 1 + table % 4));
+            states.push_back(0);
+            putU16(states, uint16_t(seated ? 2 : 0));
+            states.insert(states.end(), 9, 0);
+        }
+        if (states.size() == kStatesPerMessage * 17u) {
+            messages.push_back(std::move(states));
+            states.clear();
+        }
+    }
+    if (!states.empty()) messages.push_back(std::move(states));
+    return messages;
 }
 
 uint32_t roomU32At(const Bytes& bytes, size_t at)
@@ -241,8 +289,9 @@ using namespace worldroom;
 void World::serveRoom(int index)
 {
     TestServer& server = *_games[size_t(index)];
+    const bool crowded = index == kCrowdRoom && _options.crowd > 0;
     Bytes config;
-    putU16(config, kTables);
+    putU16(config, crowded ? kCrowdTables : kTables);
     putU16(config, 2);
     putU16(config, roomKind(index));
     putU32(config, 0);
@@ -251,7 +300,10 @@ void World::serveRoom(int index)
     // people come before the states: a row shows who sat at a table when
     // its state was applied.
     const uint32_t player = _options.playerId;
-    const Bytes states = WorldTables::tableStates(kTables);
+    const uint16_t crowd = crowded ? std::min(_options.crowd, kMostCrowd) : 0;
+    const auto states = std::make_shared<const std::vector<Bytes>>(
+        crowded ? crowdStates(crowd) : std::vector<Bytes>{WorldTables::tableStates(kTables)});
+    const auto crowdUsers = std::make_shared<const std::vector<Bytes>>(crowdRecords(crowd));
     auto own = _player;
     const bool pairing = roomKind(index) == 2;
     auto presents = std::make_shared<Presents>();
@@ -266,7 +318,8 @@ void World::serveRoom(int index)
         for (const Person& person : kPeople)
             session.reply(3, 101,
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
-        session.reply(4, 101, states);
+        for (const Bytes& user : *crowdUsers) session.reply(3, 101, user);
+        for (const Bytes& message : *states) session.reply(4, 101, message);
         session.reply(4, 103, WorldTables::gameInfos());
         // A pairing room lists the games being played in it instead.
         if (pairing && WorldTables::liveRunning(lifeStepsDone())) session.reply(10, 2, liveRecommended());

@@ -314,7 +314,9 @@ TEST_F(PlazaSessionOnline, RequestsToAPlazaThatCannotBeReachedWaitForItsConnecti
 }
 
 // Faces held and let go together (a crowd arriving in a room) go out
-// together: the connection's thread is woken once for all of them.
+// together: the connection's thread is asked to wake once for all of them
+// (signals alone would hide a sender that asks each time, as long as the
+// thread is slow to take the first).
 TEST_F(PlazaSessionOnline, HeldFacesGoTogetherOnOneWake)
 {
     session.queryUserInfo(1);
@@ -324,9 +326,9 @@ TEST_F(PlazaSessionOnline, HeldFacesGoTogetherOnOneWake)
     for (uint32_t id = 100; id < 600; ++id) session.queueCustomFaceRequest(id);
     session.queueCustomFaceRequest(100);
     EXPECT_FALSE(server.waitForMessage(3, 310, 1, std::chrono::milliseconds(50))) << "held";
-    const size_t wakes = session.connection().wakesSignalled();
+    const size_t wakes = session.connection().wakesAsked();
     session.holdCustomFaceRequests(false);
-    EXPECT_EQ(session.connection().wakesSignalled(), wakes + 1);
+    EXPECT_EQ(session.connection().wakesAsked(), wakes + 1);
     ASSERT_TRUE(server.waitForMessage(3, 310, 500));
     EXPECT_FALSE(server.waitForMessage(3, 310, 501, std::chrono::milliseconds(50)));
     const std::vector<std::string> lines = asked(1);

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The real program's first entry into a crowded room, as the player meets it:
+# the loopback world with 自由二区 crowded (--crowd users seated, 65,535
+# tables whose states come 3,840 to a 4/101), the program on a virtual X
+# display at its default window (1600x900 on a 2000x900 screen), logged in,
+# the guide skipped, the game building's free-room card opened, and 自由二区
+# clicked. From the click on, the main thread's state is sampled for
+# `seconds` (main-thread-stretches.py): each run prints its longest stretches
+# without a rest; the last lines give the longest of each run and the most
+# processor time of one stretch of each run, with their medians. Every run is a fresh process on a fresh user folder. The world
+# takes the client's own ports (login 10155 ...): nothing else may hold them.
+# Clicks are at the window's pixels of the 1600x900 layout; a screenshot of
+# each run's room goes to <build dir>/screenshots/room-entry-<run>.png.
+#   usage: measure-room-entry-xvfb.sh <build dir> [runs=5] [crowd=3000] [seconds=15]
+set -euo pipefail
+
+build=$(cd "${1:?usage: measure-room-entry-xvfb.sh <build dir> [runs] [crowd] [seconds]}" && pwd)
+runs=${2:-5}
+crowd=${3:-3000}
+seconds=${4:-15}
+here=$(cd "$(dirname "$0")" && pwd)
+program="$build/app/qingping"
+server="$build/tests/server/qp_test_server"
+for file in "$program" "$server"; do [ -x "$file" ] || { echo "measure: $file is missing" >&2; exit 1; }; done
+if ss -ltn | grep -qE ':(10155|10255|1020[1-5]|10355) '; then
+  echo "measure: the world's ports are taken" >&2
+  exit 1
+fi
+work=$(mktemp -d)
+
+xvfb_pid=""
+world_pid=""
+app_pid=""
+stop_app() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill -TERM "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  app_pid=""
+}
+cleanup() {
+  stop_app
+  for pid in "$world_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+display=""
+for n in $(seq 171 230); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "measure: no free X display" >&2; exit 1; }
+Xvfb ":$display" -screen 0 2000x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display"
+"$server" --world --crowd "$crowd" >"$work/world.log" 2>&1 &
+world_pid=$!
+sleep 1
+kill -0 "$world_pid" 2>/dev/null || { cat "$work/world.log" >&2; echo "measure: the world did not start" >&2; exit 1; }
+
+# Waits until the screen's pixel at (x, y) is not black, up to 30 s.
+wait_drawn() {
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    local pixel
+    pixel=$(xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
+    awk -v m="$pixel" 'BEGIN { exit !(m > 0.05) }' && return 0
+  done
+  return 1
+}
+
+longest=()
+mostcpu=()
+for run in $(seq 1 "$runs"); do
+  rm -rf "$work/appdata" && mkdir -p "$work/appdata"
+  env APPDATA="$work/appdata" HOME="$work" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy "$program" \
+    >"$work/program.log" 2>&1 &
+  app_pid=$!
+  wait_drawn 712 450 || { cat "$work/program.log" >&2; echo "measure: no login form" >&2; exit 1; }
+  sleep 8                                               # the loading screen, then the form
+  xdotool mousemove 712 450 click 1 && sleep 0.5 && xdotool type --delay 50 newcomer
+  xdotool mousemove 712 537 click 1 && sleep 0.5 && xdotool type --delay 50 secret
+  xdotool mousemove 125 150 click 1 && sleep 0.5
+  xdotool mousemove 963 636 click 1 && sleep 8          # 登录; the plaza and its guide
+  xdotool mousemove 749 636 click 1 && sleep 2          # the guide's 跳过
+  xdotool mousemove 1087 440 click 1 && sleep 2.5       # the game building 对弈
+  xdotool mousemove 600 470 click 1 && sleep 2          # the free-room card 自由场
+  # The sampler above the busy machine, so its own delays do not join stretches.
+  nice -n -10 python3 "$here/main-thread-stretches.py" "$app_pid" "$seconds" 5 >"$work/stretches.txt" &
+  sampler=$!
+  sleep 0.2
+  xdotool mousemove 600 446 click 1                     # 自由二区
+  wait "$sampler"
+  echo "run $run:"
+  cat "$work/stretches.txt"
+  longest+=("$(awk 'NR == 2 { print $1 }' "$work/stretches.txt")")
+  mostcpu+=("$(awk '/^most cpu/ { print $6 }' "$work/stretches.txt")")
+  mkdir -p "$build/screenshots"
+  xwd -root -silent | convert xwd:- "png:$build/screenshots/room-entry-$run.png" 2>/dev/null || true
+  stop_app
+done
+summary() {
+  sort -n | awk -v what="$1" '{ a[NR] = $1 } END { printf "%s (ms):", what; for (i = 1; i <= NR; ++i) printf " %s", a[i]; printf "; median %s\n", a[int((NR + 1) / 2)] }'
+}
+printf '%s\n' "${longest[@]}" | summary "longest stretch of each run"
+printf '%s\n' "${mostcpu[@]}" | summary "most cpu in one stretch of each run"
