@@ -273,6 +273,25 @@ protected:
         if (!stepUntil([&] { return room->getUserManager().FindUserById(2206) != nullptr; })) return nullptr;
         return room;
     }
+    // Logged on, in the free room and seated opposite the computer at its
+    // first table, with the board drawn; null, the failing step said, when
+    // one fails.
+    TableLayer* seatedInTheFreeRoom(RoomLayer** roomOut = nullptr)
+    {
+        PlazaLayer* plaza = logOn();
+        RoomLayer* room = plaza ? enterFreeRoom(plaza) : nullptr;
+        if (!room) {
+            ADD_FAILURE() << (plaza ? "the free room is not entered" : "not logged on");
+            return nullptr;
+        }
+        if (roomOut) *roomOut = room;
+        TableLayer* seat = sitOpposite(room, 0);
+        if (seat && !seat->board()) {
+            ADD_FAILURE() << "the table has no board";
+            return nullptr;
+        }
+        return seat;
+    }
     // A click on the left chair of the table's row; the computer seated
     // opposite, the game started through the rule panel (or the start
     // button), after `chooseRules` had the panel when given.

@@ -552,16 +552,12 @@ TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
 // beneath it in the queue and shows once the box is answered.
 TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
 {
-    PlazaLayer* plaza = logOn();
-    ASSERT_NE(plaza, nullptr);
-    RoomLayer* room = enterFreeRoom(plaza);
-    ASSERT_NE(room, nullptr);
-    TestServer& game = world.game(World::kFreeRoom);
-    TableLayer* seat = sitOpposite(room, 0);
+    RoomLayer* room = nullptr;
+    TableLayer* seat = seatedInTheFreeRoom(&room);
     ASSERT_NE(seat, nullptr);
+    TestServer& game = world.game(World::kFreeRoom);
     TableModel& model = seat->model();
     ChessBoard* board = seat->board();
-    ASSERT_NE(board, nullptr);
     // Three moves each on the left edge: past the opening, resigning is allowed.
     int played = 0;
     for (uint8_t y = 0; y < 15 && played < 3; y += 2) {
@@ -696,17 +692,11 @@ TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
 // steps back again, each as the table's server answers it.
 TEST_F(WorldWalk, AtHisTableHeTalksOnTheVoiceSeatTakesBackAMoveAndPlacesStonesAfterTheGame)
 {
-    PlazaLayer* plaza = logOn();
-    ASSERT_NE(plaza, nullptr);
-    RoomLayer* room = enterFreeRoom(plaza);
-    ASSERT_NE(room, nullptr);
-    TestServer& game = world.game(World::kFreeRoom);
-    TableLayer* seat = sitOpposite(room, 0);
+    TableLayer* seat = seatedInTheFreeRoom();
     ASSERT_NE(seat, nullptr);
+    TestServer& game = world.game(World::kFreeRoom);
     TableModel& model = seat->model();
     ChessBoard* board = seat->board();
-    ASSERT_NE(board, nullptr);
-    GameLayer* scene = global->getGameLayer();
 
     // The voice seat: the voice panel's join button, the voice engine's
     // answer, and the table's echo with the seat drawn by his avatar.

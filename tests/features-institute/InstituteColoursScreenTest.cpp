@@ -45,7 +45,6 @@ protected:
         engine->click(centreOf(node));
         engine->step(int(seconds / 0.04f) + 1);
     }
-    std::string at() const { return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second); }
     // A label's own colour: the text colour of a font label, the tint of a bitmap one.
     static Color3B colourOf(Label* label)
     {

@@ -4,22 +4,14 @@
 // basic page, and every text of the guide's pages and of the records panel
 // is legible where it stands.
 
-#include "tests/support/EngineHarness.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/PlazaAtSize.h"
 #include "tests/support/ScreenAssertions.h"
-#include "tests/widgets-award/BuiltResources.h"
 
-#include "common/CGlobalUserInfo.h"
-#include "common/DesignSpace.h"
 #include "common/PlazaPanelId.h"
 #include "engine/2d/Label.h"
-#include "engine/2d/Scene.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/ManualPanel.h"
-#include "screens/plaza/PlazaLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,38 +23,15 @@ using namespace cocos2d;
 
 namespace {
 
-class RecordsColoursScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
+class RecordsColoursScreenTest : public qptest::PlazaAtSize {
 protected:
+    RecordsColoursScreenTest() : PlazaAtSize("qp-records-colours") {}
+    // A new player: the plaza opens the guide by itself.
     void SetUp() override
     {
-        const auto [width, height] = GetParam();
-        engine = std::make_unique<qptest::EngineHarness>(width, height);
-        applyDesignSpace(float(width), float(height));
-        ASSERT_TRUE(restest::useBuiltResources());
-        // A new player: the plaza opens the guide by itself.
-        ASSERT_TRUE(folder.ok());
-        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        UserDefault::destroyInstance();
-        previousUser = CGlobalUserInfo::instance;
-        CGlobalUserInfo::instance = &user;
-        user.user().userId = 77;
-        scene = Scene::create();
-        engine->show(scene);
-        Node* content = Node::create();
-        content->setScale(uiScale);
-        scene->addChild(content);
-        plaza = PlazaLayer::create();
-        ASSERT_NE(plaza, nullptr);
-        content->addChild(plaza);
-        plaza->show(true);
+        buildPlaza(false);
+        if (HasFatalFailure()) return;
         engine->step(2);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        CGlobalUserInfo::instance = previousUser;
-        applyDesignSpace(1280, 720);
-        UserDefault::destroyInstance();
     }
     void clickWhereDrawn(Node* node, float seconds = 0.5f)
     {
@@ -71,19 +40,11 @@ protected:
         engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
         engine->step(int(seconds / 0.04f) + 1);
     }
-    std::string at() const { return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second); }
     void expectLegible(Node* root, const std::string& what)
     {
         for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, root))
             ADD_FAILURE() << what << " " << at() << ": " << qptest::describe(fault);
     }
-
-    qptest::ScratchFolder folder{"qp-records-colours"};
-    std::unique_ptr<qptest::EngineHarness> engine;
-    CGlobalUserInfo user;
-    CGlobalUserInfo* previousUser = nullptr;
-    Scene* scene = nullptr;
-    PlazaLayer* plaza = nullptr;
 };
 
 TEST_P(RecordsColoursScreenTest, TheGuidesYellowTextsAndTheRecordsPanelReadWhereTheyStand)
