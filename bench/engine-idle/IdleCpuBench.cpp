@@ -6,10 +6,15 @@
 // they changed ("partial") and drawn whole ("whole").
 //  - IdleLogin: the login scene with its falling leaves, nothing touched;
 //  - IdleBoard: the offline board waiting for a move;
-//  - Leaves: the leaves alone over the login scene's background picture.
+//  - Leaves: the leaves alone over the login scene's background picture;
+//  - IdlePlaza: the main scene's plaza map with its scenery, no panel open;
+//  - IdleRecordsOverPlaza: the records panel open over that map, a game of
+//    100 moves replayed on its board, nothing stepped.
 
+#include "tests/support/UnreachableLogin.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
@@ -20,10 +25,13 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
+#include "features/records/ManualPanel.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/offline/SingleLayer.h"
+#include "screens/plaza/PlazaLayer.h"
 #include "shell/GameGlobal.h"
+#include "shell/GameLayer.h"
 #include "widgets/Leaves.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +40,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -151,9 +160,64 @@ void BM_Leaves(benchmark::State& state)
     report(state, "leaves falling over the background");
 }
 
+// The main scene as a logon leaves it, its login and plaza ports refusing
+// every connection; settled past the greeting toast. Null without a plaza.
+PlazaLayer* mainScenePlaza()
+{
+    startEngine();
+    static qptest::UnreachableLoginHost login, plazaPort;
+    GameGlobal* global = GameGlobal::getInstance();
+    if (!global->getGameLayer()) {
+        qptest::useUnreachableLogin(global, login);
+        // A returning player: the guide does not open over the map.
+        UserDefault::getInstance()->setBoolForKey("GuideDone", true);
+        global->plazaPort = plazaPort.logonPort();
+        tagGlobalUserData& own = global->globalUserInfo.user();
+        own.userId = 5001;
+        own.faceId = 2;
+        std::memcpy(own.nickname, u"棋手", 3 * sizeof(char16_t));
+        global->switchScene(SceneState::BuildMain);
+    }
+    for (int i = 0; i < 75; ++i) Director::getInstance()->mainLoop(0.04f);
+    GameLayer* game = global->getGameLayer();
+    return game ? game->getPlazaLayer() : nullptr;
+}
+
+void BM_IdlePlaza(benchmark::State& state)
+{
+    PlazaLayer* plaza = mainScenePlaza();
+    if (!plaza) {
+        state.SkipWithError("no plaza");
+        return;
+    }
+    plaza->switchPanel(PlazaPanelId::None);
+    for (int i = 0; i < 25; ++i) Director::getInstance()->mainLoop(0.04f);
+    report(state, "plaza map, no panel open");
+}
+
+void BM_IdleRecordsOverPlaza(benchmark::State& state)
+{
+    PlazaLayer* plaza = mainScenePlaza();
+    if (!plaza) {
+        state.SkipWithError("no plaza");
+        return;
+    }
+    plaza->switchPanel(PlazaPanelId::Manual);
+    CGameLogic::MoveList moves;
+    for (int i = 0; i < 100; ++i) {
+        const int cell = i * 7 % 225; // 7 and 225 share no factor: every cell once
+        moves.Add(tagStoneInfo{uint8_t(cell / 15), uint8_t(cell % 15), uint8_t(1 + i % 2)});
+    }
+    plaza->getManualPanel()->loadGame(moves, 0);
+    for (int i = 0; i < 25; ++i) Director::getInstance()->mainLoop(0.04f);
+    report(state, "records panel over the plaza map");
+}
+
 BENCHMARK(BM_IdleLogin)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleBoard)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Leaves)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdlePlaza)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleRecordsOverPlaza)->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -58,6 +58,7 @@ bool PlazaLayer::init()
         sendPlazaRequest(mainCommand, subCommand, payload, size);
     };
     if (!createPanels()) return false;
+    scheduleUpdate();
     createVoiceChat();
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
@@ -313,6 +314,22 @@ void PlazaLayer::onTimer(float)
     if (PlazaTicker::shared().tick()) minuteRefresh();
     playPanelMusic();
     _voiceChat->onTimer();
+}
+
+void PlazaLayer::update(float)
+{
+    _map->setSceneryStill(isMapCoveredByPanel());
+}
+
+bool PlazaLayer::isMapCoveredByPanel() const
+{
+    for (Node* child : getChildren()) {
+        auto* panel = dynamic_cast<DelayInitLayer*>(child);
+        if (panel && panel->isVisible() && panel->isBuilt() && panel->panelLeft() <= 0 && panel->panelBottom() <= 0 &&
+            panel->panelRight() >= float(kDesignWidth) && panel->panelTop() >= float(designHeight))
+            return true;
+    }
+    return false;
 }
 
 void PlazaLayer::minuteRefresh()

@@ -163,6 +163,10 @@ public:
 
     // The 2-second timer: the minute refresh, the music, the voice poll.
     void onTimer(float seconds) override;
+    // Every frame: the map's scenery stands still while one of the plaza's
+    // panels covers the whole design area, and moves again once none does.
+    void update(float seconds) override;
+    bool isMapCoveredByPanel() const;
     // Chooses the background music for the open panel.
     void playPanelMusic();
 

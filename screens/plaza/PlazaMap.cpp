@@ -17,6 +17,8 @@
 #include "widgets/ButtonEx.h"
 #include "widgets/FrameAnimation.h"
 
+#include <vector>
+
 using namespace cocos2d;
 using namespace cocos2d::ui;
 
@@ -367,9 +369,36 @@ void PlazaMap::refreshScenery()
             arena->addContent(animation);
         }
     }
+    applySceneryStill();
 
     const bool boy = !CGlobalUserInfo::instance || CGlobalUserInfo::instance->user().gender == 1;
     setProfilePictures(boy);
+}
+
+void PlazaMap::setSceneryStill(bool still)
+{
+    if (still == _sceneryStill) return;
+    _sceneryStill = still;
+    applySceneryStill();
+}
+
+void PlazaMap::applySceneryStill()
+{
+    std::vector<Node*> moving;
+    if (_cloud) moving.push_back(_cloud);
+    if (_sceneryNode)
+        moving.insert(moving.end(), _sceneryNode->getChildren().begin(), _sceneryNode->getChildren().end());
+    if (auto* arena = dynamic_cast<ButtonEx*>(_mapButtons[0]))
+        if (Node* content = arena->getContentNode())
+            moving.insert(moving.end(), content->getChildren().begin(), content->getChildren().end());
+    for (Node* node : moving) {
+        // Off the scene everything is paused already, and entering resumes it.
+        if (!node->isRunning()) continue;
+        if (_sceneryStill)
+            node->pause();
+        else
+            node->resume();
+    }
 }
 
 void PlazaMap::setProfilePictures(bool boy)

@@ -45,6 +45,10 @@ public:
     // The cloud, the animations, the lanterns and the profile pictures, made
     // again on every entry into the scene.
     void refreshScenery();
+    // The cloud, the animations and the lanterns stand still while a panel
+    // covers the map: only the panel's rim shows them, and every step of
+    // theirs drew the panel's own pictures over them again, frame after frame.
+    void setSceneryStill(bool still);
     void setBadges(BadgePair pair, bool shown);
     void hideBadges();
     void setOnlinePresentNoticeFlag(bool shown);
@@ -73,10 +77,13 @@ private:
     void placeRoomMenu(bool animated);
     void replaceMenuToggle();
     void setProfilePictures(bool boy);
+    // Pauses or resumes the scenery's actions as _sceneryStill says.
+    void applySceneryStill();
 
     PlazaLayer& _plaza;
     bool _plazaUiShown = false;
     bool _tableWindowShown = false;
+    bool _sceneryStill = false;
     cocos2d::Node* _mapNode = nullptr;
     cocos2d::ui::ScrollView* _mapView = nullptr;
     cocos2d::Node* _sceneryNode = nullptr;

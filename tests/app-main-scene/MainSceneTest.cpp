@@ -17,7 +17,9 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/Scale9Sprite.h"
+#include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
 #include "features/institute/PuzzleMatchBoard.h"
@@ -867,6 +869,76 @@ TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
     EXPECT_FALSE(offline->getBoard()->showNumbers);
     EXPECT_TRUE(offline->getBoard()->directClick);
 }
+
+// The records panel opened over the plaza by its button, on the shipped art,
+// a game on its board. Beneath it the map's cloud, animations and lanterns
+// moved on, so every frame drew again where they are, the panel's pictures
+// with them. Where the panel covers the whole map they stand still and an
+// idle frame draws nothing; a step and the close still draw. A taller window
+// leaves the map in view above and below the panel: there they move.
+struct CoverCase {
+    int windowHeight;
+    bool covered;
+};
+
+class RecordsOverThePlaza : public GameLayerTest, public ::testing::WithParamInterface<CoverCase> {
+protected:
+    RecordsOverThePlaza() { windowHeight = GetParam().windowHeight; }
+
+    // Of the next n frames, those that drew anything.
+    int framesDrawn(int n)
+    {
+        Renderer* renderer = engine->director()->getRenderer();
+        int drawn = 0;
+        for (int i = 0; i < n; ++i) {
+            engine->step();
+            if (!renderer->frameDamage().empty()) ++drawn;
+        }
+        return drawn;
+    }
+    void clickCentre(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    }
+};
+
+TEST_P(RecordsOverThePlaza, IdleFramesDrawOnlyWhatTheMapShows)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    wait(3); // past the greeting
+    EXPECT_GE(framesDrawn(25), 20) << "the map's scenery moves";
+
+    clickCentre(plaza->map().getPlazaMenuButton(1));
+    ManualPanel* records = plaza->getManualPanel();
+    ASSERT_TRUE(stepUntil([&] { return records->isVisible(); }));
+    CGameLogic::MoveList moves;
+    for (const tagStoneInfo& move : {tagStoneInfo{7, 7, 1}, tagStoneInfo{8, 8, 2}, tagStoneInfo{6, 6, 1}})
+        moves.Add(move);
+    records->loadGame(moves, 0);
+    wait(1);
+    if (GetParam().covered)
+        EXPECT_EQ(framesDrawn(50), 0);
+    else
+        EXPECT_GE(framesDrawn(50), 40);
+
+    clickCentre(records->getButton(ManualPanel::kPrevious));
+    EXPECT_GE(framesDrawn(2), 1) << "a step back";
+    EXPECT_EQ(records->getBoard()->model().shownCount(), 2);
+    wait(1);
+    clickCentre(records->getButton(ManualPanel::kClose));
+    ASSERT_TRUE(stepUntil([&] { return !records->isVisible(); }));
+    EXPECT_GE(framesDrawn(25), 20) << "the scenery moves again";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowHeights, RecordsOverThePlaza,
+                         ::testing::Values(CoverCase{720, true}, CoverCase{800, false}),
+                         [](const ::testing::TestParamInfo<CoverCase>& info) {
+                             return "Height" + std::to_string(info.param.windowHeight);
+                         });
 
 // A shown room hears both steps of a save, in their order: the refuse flags,
 // then the board options.
