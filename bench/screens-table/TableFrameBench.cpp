@@ -11,6 +11,7 @@
 
 #include "common/DesignSpace.h"
 #include "engine/2d/Scene.h"
+#include "engine/renderer/QuadRasterCache.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
@@ -55,9 +56,9 @@ void BM_TableWindowFrame(benchmark::State& state)
     }
     engine.step(2);
 
-    // A second of frames first: the kept pictures of both places are whole
-    // well within it (the cache's 64 MB at its allowance of rows a frame).
-    constexpr int kSettlingFrames = 25;
+    // Frames first until the kept pictures of both places are whole: the
+    // cache's 64 MB at its allowance of rows a frame, and a few more.
+    constexpr int kSettlingFrames = int((size_t(64) << 20) / QuadRasterCache::kNewBytesPerFrame) + 16;
     int frame = 0;
     auto nextFrame = [&] {
         chat->jumpToPercentVertical(frame++ % 2 ? 100.f : 95.f);
