@@ -25,17 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 161 230); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "measure: no free X display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 2000x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+source "$(dirname "$0")/../../tools/xvfb-display.sh"
+start_xvfb 161 230 2000 900 "$work/xvfb.log"
 
 mkdir -p "$work/appdata"
 env DISPLAY=":$display" APPDATA="$work/appdata" HOME="$work" SDL_AUDIODRIVER=dummy "$@" "$program" >"$work/program.log" 2>&1 &

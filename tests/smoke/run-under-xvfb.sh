@@ -33,25 +33,13 @@ trap cleanup EXIT
 # Stopped from outside, it still stops Xvfb and the program.
 trap 'exit 143' TERM INT
 
-# A display number nobody uses.
-display=""
-for n in $(seq 91 160); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "smoke: no free X display" >&2; exit 1; }
-
 # Wider than 16:9, so the default preset (full height, 16:9) leaves a strip
 # on the right: 16 * 900 / 9 = 1600.
 screen_width=2000
 screen_height=900
 expected_window="1600x900+0+0"
-Xvfb ":$display" -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "smoke: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
+source "$(dirname "$0")/../../tools/xvfb-display.sh"
+start_xvfb 91 160 "$screen_width" "$screen_height" "$work/xvfb.log"
 export DISPLAY=":$display"
 
 # One run of the program with the given SDL render driver ("" = SDL's choice;
