@@ -205,19 +205,17 @@ void OfflineGameController::undo()
         if (_board.takeBackOne()) _view.takeBackStone(false);
         return;
     }
-    // Back to the human's previous turn: one stone while the computer is to
-    // move (its search is stopped), else the computer's answer too.
-    const int count = computerBusy() || !isHumanTurn() ? 1 : 2;
+    // The computer's answer comes first: undo waits for the human's turn.
+    if (computerBusy()) return;
+    // Back to the human's previous turn: his stone and the computer's answer,
+    // or his stone alone when the computer has not answered it.
+    const int count = isHumanTurn() ? 2 : 1;
     if (_board.moveCount < count || _board.moveCount < 1) return;
     if (_level == kTopLevel) {
         _view.showToast(u"最高难度不能悔棋！", 2.0f);
         return;
     }
     if (!_running) return;
-    if (computerBusy()) {
-        deferUntilStopped(Deferred::kUndo);
-        return;
-    }
     undoMoves(count);
 }
 
@@ -274,7 +272,6 @@ void OfflineGameController::deferUntilStopped(Deferred action)
 void OfflineGameController::runDeferred(Deferred action)
 {
     switch (action) {
-    case Deferred::kUndo: undoMoves(1); break;
     case Deferred::kLeave: leaveGame(); break;
     case Deferred::kNone: break;
     }

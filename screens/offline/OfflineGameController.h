@@ -90,7 +90,7 @@ public:
     const ChessBoardModel& board() const { return _board; }
 
 private:
-    enum class Deferred { kNone, kUndo, kLeave };
+    enum class Deferred { kNone, kLeave };
 
     IOfflineEngine& engine() const;
     int64_t now() const { return _clock(); }

@@ -136,11 +136,11 @@ TEST(OfflineController, AnAnswerOnAnOccupiedCellIsNotPlacedEither)
     EXPECT_EQ(rig.view.results, std::vector<int>{6});
 }
 
-// Undo and back during a search: the search is stopped, the call returns
-// at once, and the action runs once the worker has ended; the stopped
-// search's answer is dropped. A new game is refused then with its toast, and
-// the game in play goes on with the computer's answer.
-TEST(OfflineController, UndoAndLeaveStopARunningSearchWithoutWaitingAndStartWaitsForIt)
+// Back during a search: the search is stopped, the call returns at once,
+// and the leave runs once the worker has ended; the stopped search's answer
+// is dropped. Undo then does nothing, and a new game is refused with its
+// toast: the game in play goes on with the computer's answer.
+TEST(OfflineController, LeaveStopsARunningSearchWithoutWaitingWhileStartAndUndoWaitForIt)
 {
     enum Action { kStart, kUndo, kLeave };
     for (Action action : {kStart, kUndo, kLeave}) {
@@ -159,12 +159,12 @@ TEST(OfflineController, UndoAndLeaveStopARunningSearchWithoutWaitingAndStartWait
         if (action == kLeave) rig.controller.leave();
         // The search is held until released below, so waiting for it would have let it end.
         EXPECT_EQ(rig.freeEngine->searchesEnded, ended) << "the action waited for the search, action " << action;
-        EXPECT_EQ(rig.freeEngine->stopRequests >= 1, action != kStart) << action;
+        EXPECT_EQ(rig.freeEngine->stopRequests >= 1, action == kLeave) << action;
         rig.freeEngine->holdThroughStop = false;
         rig.freeEngine->release();
 
         ASSERT_TRUE(rig.settle()) << action;
-        EXPECT_EQ(rig.view.logged("stone 9,9 c2"), action == kStart)
+        EXPECT_EQ(rig.view.logged("stone 9,9 c2"), action != kLeave)
             << "the answer played only without a stop, action " << action;
         switch (action) {
         case kStart:
@@ -174,9 +174,9 @@ TEST(OfflineController, UndoAndLeaveStopARunningSearchWithoutWaitingAndStartWait
             EXPECT_TRUE(rig.controller.isHumanTurn());
             break;
         case kUndo:
-            EXPECT_EQ(rig.controller.moveCount(), 2) << "only the human's stone is taken back";
-            EXPECT_EQ(rig.controller.game().GetMoveCount(), 2);
-            EXPECT_EQ(rig.freeEngine->undos, 1);
+            EXPECT_TRUE(rig.view.toasts.empty());
+            EXPECT_EQ(rig.controller.moveCount(), 4) << "nothing is taken back while the computer thinks";
+            EXPECT_EQ(rig.freeEngine->undos, 0);
             EXPECT_TRUE(rig.controller.isHumanTurn());
             break;
         case kLeave:
