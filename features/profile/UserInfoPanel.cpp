@@ -591,6 +591,12 @@ void UserInfoPanel::showToast(const std::u16string& text)
     showToastOnPanel(text, kToastSeconds);
 }
 
+void UserInfoPanel::showPlazaToast(const std::u16string& text)
+{
+    _lastToast = text;
+    QuickMessageLayer::showOn(getParent() ? getParent() : static_cast<Node*>(this), text, kToastSeconds);
+}
+
 void UserInfoPanel::showMessage(const std::u16string& text)
 {
     _lastMessage = text;

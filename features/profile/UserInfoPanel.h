@@ -242,6 +242,8 @@ private:
     void refreshRoomUser(const tagUserRelationshipItem& item);
     void rememberPasswordDigest(const std::u16string& digest);
     void showToast(const std::u16string& text);
+    // The answers to a request made from the panel that the plaza tells.
+    void showPlazaToast(const std::u16string& text);
     void showMessage(const std::u16string& text);
     void selectInformationTab();
     // initUI's parts below the frame.

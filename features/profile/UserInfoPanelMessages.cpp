@@ -78,7 +78,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
         appendRelations(_widgets.requestList, data, size);
         setFriendNoticeFlag(size > 0);
         return true;
-    case RelationSub::AddFriend: showToast(u"申请成功！"); return true;
+    case RelationSub::AddFriend: showPlazaToast(u"申请成功！"); return true;
     case RelationSub::AcceptFriend: {
         if (size != kRelation) return false;
         const auto item = readAt<tagUserRelationshipItem>(data);
@@ -386,7 +386,7 @@ void UserInfoPanel::rememberPasswordDigest(const std::u16string& digest)
 
 void UserInfoPanel::onPresentGiven(const PresentGivenReply& reply)
 {
-    showToast(u"赠送成功！");
+    showPlazaToast(u"赠送成功！");
     IPlazaRequester* plaza = getRequester();
     if (plaza) plaza->consumeItem(reply.itemId, reply.count);
     if (CGlobalUserInfo* info = CGlobalUserInfo::instance)

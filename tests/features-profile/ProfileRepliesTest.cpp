@@ -4,6 +4,8 @@
 
 #include "ProfileFixture.h"
 
+#include "tests/support/ScreenAssertions.h"
+
 #include "common/ResourceManager.h"
 #include "features/profile/PresentListControl.h"
 #include "features/profile/RelationshipListControl.h"
@@ -41,9 +43,14 @@ std::vector<uint8_t> publicProfile(uint32_t userId, const std::u16string& name, 
 
 TEST_F(ProfileTest, FriendRequestsDriveTheBadgesAndAnAcceptanceMovesThePair)
 {
-    // The own request taken.
+    // The own request taken: the plaza says so, over the panel.
+    cocos2d::Node* plazaNode = cocos2d::Node::create();
+    plazaNode->addChild(panel);
     ASSERT_TRUE(relationReply(102, {}));
     EXPECT_EQ(panel->getLastToast(), u"申请成功！");
+    ASSERT_NE(qptest::findLabel(plazaNode, "申请成功！"), nullptr);
+    EXPECT_EQ(qptest::findLabel(panel, "申请成功！"), nullptr) << "on the plaza, not on the panel";
+    panel->removeFromParent();
 
     ASSERT_TRUE(relationReply(101, bytesOf(relation(77, kOwnId, 1))));
     EXPECT_TRUE(plaza.friendNotice);
