@@ -12,7 +12,6 @@
 #include "engine/base/Ref.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/table/ITablePopupQueue.h"
 #include "shell/PlazaTableVoice.h"
 #include "widgets/IPopupQueue.h"
 
@@ -25,11 +24,7 @@ class PopupLayer;
 class RoomLayer;
 class StorePanel;
 
-class GameLayer : public cocos2d::Layer,
-                  public IPlazaHost,
-                  public IRoomHost,
-                  public ITablePopupQueue,
-                  public IPopupQueue {
+class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost, public IPopupQueue {
 public:
     static constexpr int kPlazaZ = 90;
     static constexpr int kRoomZ = 1;

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/ChessBoard.h"
-#include "screens/table/ITablePopupQueue.h"
+#include "widgets/IPopupQueue.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/QuickMessageLayer.h"
 

@@ -48,7 +48,7 @@ class GameBetPanel;
 class IPlazaInventory;
 class IPlazaNavigator;
 class IPlazaScreen;
-class ITablePopupQueue;
+class IPopupQueue;
 class ITableVoice;
 class PopupLayer;
 class RuleOptionPanel;
@@ -125,7 +125,7 @@ public:
     const std::u16string& windowTitle() const { return _windowTitle; }
     // The main scene's popup queue, which shows the window's questions,
     // message boxes and number entries; every window is handed one.
-    void setPopupQueue(ITablePopupQueue* queue) { _popupQueue = queue; }
+    void setPopupQueue(IPopupQueue* queue) { _popupQueue = queue; }
     // One of the window's popups, through the queue. A popup still open when
     // the window leaves the scene goes unanswered with it.
     void queuePopup(PopupLayer* popup);
@@ -235,7 +235,7 @@ private:
     ITableVoice* _voice = nullptr;
     IPlazaNavigator* _navigator = nullptr;
     IPlazaScreen* _plazaScreen = nullptr;
-    ITablePopupQueue* _popupQueue = nullptr;
+    IPopupQueue* _popupQueue = nullptr;
     // The popups queued on the main scene, held until they close or the
     // window goes: they answer into this window's model.
     std::vector<PopupLayer*> _queuedPopups;

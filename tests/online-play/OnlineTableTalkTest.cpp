@@ -21,7 +21,6 @@
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/table/ITablePopupQueue.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
@@ -29,6 +28,7 @@
 #include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/CRichEditMessage.h"
+#include "widgets/IPopupQueue.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/UserListControl.h"
 
@@ -370,7 +370,7 @@ TEST_F(OnlineTableTalk, ANoticeThatClosesTheWindowAlsoLeavesTheRoom)
 // scene's queue, where the box outlives the window it came from.
 TEST_F(OnlineTableTalk, ANoticeThatClosesItsWindowStaysToBeRead)
 {
-    struct SceneQueue : ITablePopupQueue {
+    struct SceneQueue : IPopupQueue {
         void addPopup(PopupLayer* popup) override { scene->addChild(popup, 100); }
         cocos2d::Scene* scene = nullptr;
     } queue;

@@ -16,7 +16,6 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
-#include "screens/table/ITablePopupQueue.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
@@ -29,6 +28,7 @@
 #include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/WindowPopupQueue.h"
+#include "widgets/IPopupQueue.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
@@ -434,7 +434,7 @@ TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
 
 // A popup queue standing in for the main scene's: it shows each popup on the
 // scene above the window and forgets it when it closes.
-class ScenePopupQueue : public ITablePopupQueue {
+class ScenePopupQueue : public IPopupQueue {
 public:
     explicit ScenePopupQueue(cocos2d::Node* scene) : _scene(scene) {}
     void addPopup(PopupLayer* popup) override

@@ -5,13 +5,13 @@
 // long as the window does.
 
 #include "engine/2d/Node.h"
-#include "screens/table/ITablePopupQueue.h"
 #include "screens/table/TableLayer.h"
+#include "widgets/IPopupQueue.h"
 #include "widgets/PopupLayer.h"
 
 namespace qptest {
 
-class WindowPopupQueue : public cocos2d::Node, public ITablePopupQueue {
+class WindowPopupQueue : public cocos2d::Node, public IPopupQueue {
 public:
     static constexpr int kPopupZ = 200;
 
