@@ -49,7 +49,6 @@ class MatchPanel : public DelayInitLayer,
                    public IMatchListController,
                    public ICustomFaceObserver {
 public:
-    static constexpr int kToastZ = 1000;
     static constexpr int kMessageZ = 90;
     static constexpr float kToastSeconds = 0.5f;
     static constexpr uint32_t kFlowerItem = 61;

@@ -86,7 +86,6 @@ public:
     static constexpr int kOnlineCountPeriod = 60;
     static constexpr float kTimerSeconds = 1.0f;
     static constexpr float kToastSeconds = 0.5f;
-    static constexpr int kToastZ = 1000;
     static constexpr uint32_t kLogonFailureSeconds = 60;
     static constexpr uint32_t kNewVersionSeconds = 600;
     static constexpr uint32_t kClaimFailureSeconds = 30;
