@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -36,13 +37,21 @@ int openRegular(const std::string& path, BoundedRead& why, uint64_t& size)
     return -1;
 }
 
-// Up to `most` bytes from the start; false on a read error.
-bool readUpTo(int fd, size_t most, std::string& bytes)
+// Up to `most` bytes from the start; false on a read error. The buffer
+// starts at the size the file was found to have, one byte past it to see a
+// file that grew, and grows only as bytes come: a generous bound costs
+// nothing for a small file.
+bool readUpTo(int fd, size_t most, uint64_t foundSize, std::string& bytes)
 {
-    bytes.resize(most);
+    constexpr size_t kFirstBuffer = 4096;
+    bytes.resize(size_t(std::min<uint64_t>(most, std::max<uint64_t>(foundSize + 1, kFirstBuffer))));
     size_t filled = 0;
     bool ok = true;
-    while (filled < bytes.size()) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= most) break;
+            bytes.resize(std::min(most, bytes.size() * 2));
+        }
         const ssize_t n = ::read(fd, &bytes[filled], bytes.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
@@ -67,7 +76,7 @@ BoundedRead readFileWithin(const std::string& path, size_t mostBytes, std::strin
         return BoundedRead::TooLarge;
     }
     // Up to one byte past the bound: a file that grew meanwhile is refused too.
-    const bool ok = readUpTo(fd, mostBytes + 1, bytes);
+    const bool ok = readUpTo(fd, mostBytes + 1, size, bytes);
     ::close(fd);
     result = !ok ? BoundedRead::Failed : bytes.size() > mostBytes ? BoundedRead::TooLarge : BoundedRead::Read;
     if (result != BoundedRead::Read) bytes.clear();
@@ -81,7 +90,7 @@ BoundedRead readFileHead(const std::string& path, size_t mostBytes, std::string&
     BoundedRead result = BoundedRead::Failed;
     const int fd = openRegular(path, result, fileSize);
     if (fd < 0) return result;
-    const bool ok = readUpTo(fd, fileSize < mostBytes ? size_t(fileSize) : mostBytes, bytes);
+    const bool ok = readUpTo(fd, fileSize < mostBytes ? size_t(fileSize) : mostBytes, fileSize, bytes);
     ::close(fd);
     if (ok) return BoundedRead::Read;
     bytes.clear();

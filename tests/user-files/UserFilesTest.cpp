@@ -12,6 +12,7 @@
 #include "common/PathHelpers.h"
 #include "common/SocietyNameCache.h"
 #include "engine/base/Data.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "features/institute/PuzzleProgressFile.h"
@@ -220,3 +221,31 @@ TEST_F(UserFiles, EveryReaderRefusesAPipeAFolderADeviceAndAGigabyteAtOnce)
 }
 
 } // namespace
+
+// A bound is the most a reader takes in, not what it costs: a small file read
+// with a generous bound holds a buffer of its own size, and a file at the
+// bound, or past it, is judged by its bytes.
+TEST_F(UserFiles, AGenerousBoundCostsASmallFileNothing)
+{
+    struct Case {
+        size_t fileBytes;
+        size_t bound;
+        cocos2d::BoundedRead read;
+    };
+    const Case cases[] = {
+        {10, size_t(1) << 30, cocos2d::BoundedRead::Read},
+        {0, size_t(1) << 30, cocos2d::BoundedRead::Read},
+        {100000, 100000, cocos2d::BoundedRead::Read},
+        {100001, 100000, cocos2d::BoundedRead::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fileBytes) + " bytes within " + std::to_string(c.bound));
+        const std::string path = folder / "small.dat";
+        const std::string written(c.fileBytes, 'x');
+        ASSERT_TRUE(cocos2d::FileUtils::getInstance()->writeStringToFile(written, path));
+        std::string bytes;
+        EXPECT_EQ(cocos2d::readFileWithin(path, c.bound, bytes), c.read);
+        if (c.read == cocos2d::BoundedRead::Read) EXPECT_EQ(bytes, written);
+        EXPECT_LT(bytes.capacity(), c.fileBytes + (size_t(1) << 20));
+    }
+}
