@@ -285,6 +285,12 @@ int64_t Renderer::drawBudget()
     return gDrawBudget;
 }
 
+void Renderer::markFrameStart()
+{
+    _frameStart = drawClockMicroseconds();
+    _frameStartMarked = true;
+}
+
 void Renderer::setDrawClock(int64_t (*clock)())
 {
     gDrawClock = clock;
@@ -448,7 +454,8 @@ bool Renderer::drawInBands(const RasterClip& window)
     for (RasterClip& r : _pendingDamage) r = damage::intersect(r, window);
     damage::merge(_pendingDamage, kMaxDamageRects);
     const bool whole = _splitFrames >= kMostSplitFrames;
-    const int64_t start = drawClockMicroseconds();
+    const int64_t start = _frameStartMarked ? _frameStart : drawClockMicroseconds();
+    _frameStartMarked = false;
     std::vector<char> drawnCalls(_draws.size(), 0);
     std::vector<RasterClip> left;
     bool stopped = false;

@@ -59,19 +59,25 @@ public:
     // from drawing straight, which exact comparisons cannot allow).
     static void setQuadPicturesEnabled(bool enabled);
     // Drawing in software, a frame whose damage covers much of the window (a
-    // new screen's first draw cost 150 ms) is drawn in bands of rows while
-    // this much time is left, one band at least; the bands left are drawn in
-    // the frames after, with what changed meanwhile, and the window is shown
-    // the frame once it is whole, after at most kMostSplitFrames. 0 (the
-    // headless engine's, whose tests read a frame's pixels after it): every
-    // frame whole. A window sets kDrawBudgetMicroseconds.
+    // new screen's first draw cost 150 ms) is drawn in bands of rows until
+    // the frame has run this long, counted from markFrameStart (input, timers
+    // and layout spend it too), one band at least; the bands left are drawn
+    // in the frames after, with what changed meanwhile, and the window is
+    // shown the frame once it is whole, after at most kMostSplitFrames. 0
+    // (the headless engine's, whose tests read a frame's pixels after it):
+    // every frame whole. A window sets kDrawBudgetMicroseconds.
     static constexpr int64_t kDrawBudgetMicroseconds = 20000;
     static constexpr int kBandRows = 64;
-    static constexpr int kMostSplitFrames = 8;
+    static constexpr int kMostSplitFrames = 12;
     static void setDrawBudget(int64_t microseconds);
     static int64_t drawBudget();
     // Microseconds of the clock the budget is read on; null: a steady clock.
     static void setDrawClock(int64_t (*clock)());
+    // The frame begins: what it does before its draw counts against the
+    // budget, so a frame busy with a screen's layout draws one band and
+    // rests instead of running into the next. Without a mark the budget
+    // counts from the draw.
+    void markFrameStart();
     // Frames in a row that left bands for the next: 0 once the window shows
     // the frame drawn.
     int splitFrames() const { return _splitFrames; }
@@ -200,6 +206,8 @@ private:
     std::vector<RasterClip> _pendingDamage;
     std::vector<RasterClip> _unshownDamage;
     int _splitFrames = 0;
+    int64_t _frameStart = 0;
+    bool _frameStartMarked = false;
 };
 
 } // namespace cocos2d

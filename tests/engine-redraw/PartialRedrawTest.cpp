@@ -314,9 +314,9 @@ int64_t chargingClock()
 // while the frame's draw budget lasts (here a reading of the clock costs a
 // third of it: three bands a frame); the window is shown nothing until the
 // frame is whole, and then the very pixels of the scene drawn whole, with
-// what changed meanwhile in the bands already drawn. A clock that spends the
-// budget at each band still shows a whole frame within the most frames a
-// split may take.
+// what changed meanwhile in the bands already drawn. A window whose pixels
+// are lost every frame, at a band a frame, still shows a whole frame after
+// the most frames a split may take.
 TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
 {
     struct Budget {
@@ -357,11 +357,53 @@ TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
     engine.step(1);
     EXPECT_TRUE(renderer->frameDamage().empty()) << "a still frame after it";
 
+    // The window's pixels lost every frame: the split never catches up.
     gClockStep = 30000;
-    renderer->invalidate();
-    frames = 1;
-    for (engine.step(1); renderer->frameDamage().empty() && frames < 20; ++frames) engine.step(1);
+    frames = 0;
+    do {
+        renderer->invalidate();
+        engine.step(1);
+        ++frames;
+    } while (renderer->frameDamage().empty() && frames < 20);
     EXPECT_EQ(frames, Renderer::kMostSplitFrames + 1);
+    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+}
+
+// The budget counts from the frame's start: a frame whose timers spent two
+// thirds of it draws one band, not three, and the screen's first picture is
+// spread over a band a frame, within the most frames a split may take.
+TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsOneBand)
+{
+    struct Budget {
+        Budget()
+        {
+            Renderer::setDrawBudget(30000);
+            Renderer::setDrawClock(chargingClock);
+        }
+        ~Budget()
+        {
+            Renderer::setDrawBudget(0);
+            Renderer::setDrawClock(nullptr);
+        }
+    } budget;
+    EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+    Renderer* renderer = engine.director()->getRenderer();
+    WholeFrame whole(engine.view());
+    Stage s = buildStage(gradient(40, 30));
+    s.scene->schedule([](float) { gClockNow += 20000; }, "layout");
+    constexpr int kBands = (kWindowH + Renderer::kBandRows - 1) / Renderer::kBandRows;
+    static_assert(kBands <= Renderer::kMostSplitFrames + 1, "a band a frame ends within the split's frames");
+
+    gClockStep = 10000;
+    engine.director()->runWithScene(s.scene);
+    int frames = 1;
+    engine.step(1);
+    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
+        EXPECT_EQ(renderer->splitFrames(), frames);
+        engine.step(1);
+    }
+    EXPECT_EQ(frames, kBands);
+    int x = 0, y = 0;
     EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
 }
 
