@@ -13,9 +13,11 @@
 // the room drawn (also the figure), and the frame it was
 // ("entry_longest_at"); "entry_first_ms", the click's frame with the room's
 // first draw, and "entry_then_longest_ms", the longest of the frames after
-// it (the table states come in those); "entry_frames"; "window_longest_ms", the longest of the frame
-// that opens the window and the ten after it. Goal: no frame over 100 ms on
-// an idle machine. On a busy one a frame also waits for a core, so
+// it (the table states come in those); "entry_frames"; "entry_stretch_ms",
+// the longest run of frames that overran into the next without a rest;
+// "window_longest_ms", the longest of the frame that opens the window and the
+// ten after it. Goal: no frame, and no run without a rest, over 100 ms on an
+// idle machine. On a busy one a frame also waits for a core, so
 // "*_cpu_ms" give the most processor time the main thread spent in one
 // frame, and "*_faults" the most pages it mapped afresh in one (each costs
 // tens of microseconds on a virtual machine).
@@ -63,6 +65,11 @@ struct Run {
     FrameCost afterFirst; // the frames after the click's
     int entryLongestAt = 0;
     int entryFrames = 0;
+    // Frames that overran their 40 ms run into the next without a rest: the
+    // longest such run from the click, what the player waits unanswered.
+    double entryStretchMs = 0;
+    double stretchMs = 0;
+    bool overran = false;
     FrameCost window;
     bool ok = false;
 };
@@ -114,6 +121,9 @@ Run firstRoomAndWindow(int users)
         if (frame.wallMs > run.entry.wallMs) run.entryLongestAt = run.entryFrames;
         run.entry.keepMost(frame);
         ++run.entryFrames;
+        run.stretchMs = run.overran ? run.stretchMs + frame.wallMs : frame.wallMs;
+        run.overran = frame.wallMs >= std::chrono::duration<double, std::milli>(kFrame).count();
+        run.entryStretchMs = std::max(run.entryStretchMs, run.stretchMs);
     };
     run.first = pacedFrame([&] {
         room = benchroom::showRoom(engine, host, server.port());
@@ -171,6 +181,7 @@ void BM_FirstRoomAndTableWindow(benchmark::State& state)
     }
     state.counters["entry_longest_ms"] = run.entry.wallMs;
     state.counters["entry_longest_at"] = run.entryLongestAt;
+    state.counters["entry_stretch_ms"] = run.entryStretchMs;
     state.counters["entry_first_ms"] = run.first.wallMs;
     state.counters["entry_first_cpu_ms"] = run.first.cpuMs;
     state.counters["entry_then_longest_ms"] = run.afterFirst.wallMs;

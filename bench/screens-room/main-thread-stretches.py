@@ -8,8 +8,10 @@
 # schedstat), the most processor time of one stretch, and the machine's
 # load. A frame that overruns its 40 ms goes
 # straight into the next one, so a stretch can span several frames: it is
-# what the player waits without an answer.
-#   usage: main-thread-stretches.py <pid> <seconds> [count=5]
+# what the player waits without an answer. With a ready file, the file is
+# made once sampling has begun: the caller waits for it before acting, as
+# the interpreter may take longer to start than any fixed pause.
+#   usage: main-thread-stretches.py <pid> <seconds> [count=5] [ready file]
 import sys
 import time
 
@@ -35,6 +37,8 @@ def main():
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     stretches = []  # (wall ms, cpu ms, start s)
     started = time.monotonic()
+    if len(sys.argv) > 4:
+        open(sys.argv[4], "w").close()
     run_start = None
     run_cpu = 0
     while time.monotonic() - started < seconds:

@@ -11,16 +11,29 @@
 # takes the client's own ports (login 10155 ...): nothing else may hold them.
 # Clicks are at the window's pixels of the 1600x900 layout; a screenshot of
 # each run's room goes to <build dir>/screenshots/room-entry-<run>.png.
-#   usage: measure-room-entry-xvfb.sh <build dir> [runs=5] [crowd=3000] [seconds=15]
+# With a face picture (a PNG or JPEG of at most 65,024 bytes), 14 users with
+# uploaded faces sit at the seven tables the room shows first (the world's
+# --faces 14, ids 4001 to 4014), and every run's user folder holds that
+# picture as their cached face, current for their version 1: the entry draws
+# the 14 from the face folder. QP_WORLD_SERVER names another loopback
+# server than the build's own, so an older program meets the same world.
+#   usage: measure-room-entry-xvfb.sh <build dir> [runs=5] [crowd=3000] [seconds=15] [face picture]
 set -euo pipefail
 
-build=$(cd "${1:?usage: measure-room-entry-xvfb.sh <build dir> [runs] [crowd] [seconds]}" && pwd)
+build=$(cd "${1:?usage: measure-room-entry-xvfb.sh <build dir> [runs] [crowd] [seconds] [face picture]}" && pwd)
 runs=${2:-5}
 crowd=${3:-3000}
 seconds=${4:-15}
+face=${5:-}
+faces=0
+if [ -n "$face" ]; then
+  face=$(realpath "$face")
+  [ -f "$face" ] && [ "$(stat -c %s "$face")" -le 65024 ] || { echo "measure: $face is no face picture of at most 65,024 bytes" >&2; exit 1; }
+  faces=14
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 program="$build/app/qingping"
-server="$build/tests/server/qp_test_server"
+server=${QP_WORLD_SERVER:-"$build/tests/server/qp_test_server"}
 for file in "$program" "$server"; do [ -x "$file" ] || { echo "measure: $file is missing" >&2; exit 1; }; done
 if ss -ltn | grep -qE ':(10155|10255|1020[1-5]|10355) '; then
   echo "measure: the world's ports are taken" >&2
@@ -51,7 +64,9 @@ trap 'exit 143' TERM INT
 source "$here/../../tools/xvfb-display.sh"
 start_xvfb 171 230 2000 900 "$work/xvfb.log"
 export DISPLAY=":$display"
-"$server" --world --crowd "$crowd" >"$work/world.log" 2>&1 &
+world=(--world --crowd "$crowd")
+[ "$faces" -eq 0 ] || world+=(--faces "$faces")
+"$server" "${world[@]}" >"$work/world.log" 2>&1 &
 world_pid=$!
 sleep 1
 kill -0 "$world_pid" 2>/dev/null || { cat "$work/world.log" >&2; echo "measure: the world did not start" >&2; exit 1; }
@@ -72,6 +87,13 @@ longest=()
 mostcpu=()
 for run in $(seq 1 "$runs"); do
   rm -rf "$work/appdata" && mkdir -p "$work/appdata"
+  # A cached face: its version and length (4 bytes each, little-endian), then the picture.
+  [ "$faces" -eq 0 ] || mkdir -p "$work/appdata/qingping/customface"
+  for n in $(seq 1 "$faces"); do
+    python3 -c 'import struct, sys; picture = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(struct.pack("<II", 1, len(picture)) + picture)' \
+      "$face" "$work/appdata/qingping/customface/$((4000 + n)).dat"
+  done
   env APPDATA="$work/appdata" HOME="$work" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy "$program" \
     >"$work/program.log" 2>&1 &
   app_pid=$!
@@ -85,8 +107,12 @@ for run in $(seq 1 "$runs"); do
   xdotool mousemove 1087 440 click 1 && sleep 2.5       # the game building 对弈
   xdotool mousemove 600 470 click 1 && sleep 2          # the free-room card 自由场
   # The sampler above the busy machine, so its own delays do not join stretches.
-  nice -n -10 python3 "$here/main-thread-stretches.py" "$app_pid" "$seconds" 5 >"$work/stretches.txt" &
+  # The click waits until it samples: an interpreter slow to start would
+  # otherwise miss the stretch's beginning.
+  rm -f "$work/sampling"
+  nice -n -10 python3 "$here/main-thread-stretches.py" "$app_pid" "$seconds" 5 "$work/sampling" >"$work/stretches.txt" &
   sampler=$!
+  for _ in $(seq 1 200); do [ -e "$work/sampling" ] || ! kill -0 "$sampler" 2>/dev/null && break; sleep 0.05; done
   sleep 0.2
   xdotool mousemove 600 446 click 1                     # 自由二区
   wait "$sampler"

@@ -50,6 +50,11 @@ public:
         // ones, and sends every table's state 3,840 to a message, as a
         // populous server may: the room entry at its heaviest.
         uint16_t crowd = 0;
+        // Users with an uploaded face (version 1, members of level 2), ids
+        // 4001 on, seated in 自由二区 two to a table from its first table, 0
+        // to 24: the rows the room shows first draw their faces from the
+        // face folder. Their tables are taken, not to be played at.
+        uint16_t faces = 0;
     };
     // The arena's season when the world starts: three and a half days, so the
     // panel, which rounds down, says three days for the first half day.
@@ -65,6 +70,8 @@ public:
     static constexpr int kCrowdRoom = 3;
     static constexpr uint16_t kCrowdTables = 65535;
     static constexpr uint16_t kMostCrowd = 30000;
+    static constexpr uint32_t kFirstFacedId = 4001;
+    static constexpr uint16_t kMostFaced = 24;
     // The kind of a game server, as the login's list and its room say:
     // 2 wealth room, 3 free room, 5 professional room.
     static uint16_t roomKind(int index);

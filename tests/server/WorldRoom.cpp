@@ -159,6 +159,28 @@ std::vector<Bytes> crowdStates(uint16_t crowd)
     return messages;
 }
 
+// The users with uploaded faces, seated two to a table from the first table.
+std::vector<Bytes> facedRecords(uint16_t faced)
+{
+    std::vector<Bytes> records;
+    for (uint32_t i = 0; i < faced; ++i) {
+        WorldPeople::Person who = WorldPeople::person(World::kFirstFacedId + i);
+        who.faceVersion = 1;
+        who.memberLevel = 2;
+        records.push_back(WorldPeople::roomRecord(who, uint16_t(i / 2), uint16_t(i % 2), 2));
+    }
+    return records;
+}
+
+// Their tables playing, in the first message of the table states.
+void seatFaced(std::vector<Bytes>& states, uint16_t faced)
+{
+    for (uint16_t table = 0; table < (faced + 1) / 2; ++table) {
+        const Bytes one = WorldOpponent::tableStatus(table, 1, uint16_t(std::min(2, faced - 2 * table)));
+        std::copy(one.begin(), one.end(), states.front().begin() + table * one.size());
+    }
+}
+
 uint32_t roomU32At(const Bytes& bytes, size_t at)
 {
     if (at + 4 > bytes.size()) return 0;
@@ -301,9 +323,15 @@ void World::serveRoom(int index)
     // its state was applied.
     const uint32_t player = _options.playerId;
     const uint16_t crowd = crowded ? std::min(_options.crowd, kMostCrowd) : 0;
-    const auto states = std::make_shared<const std::vector<Bytes>>(
-        crowded ? crowdStates(crowd) : std::vector<Bytes>{WorldTables::tableStates(kTables)});
-    const auto crowdUsers = std::make_shared<const std::vector<Bytes>>(crowdRecords(crowd));
+    const uint16_t faced = index == kCrowdRoom ? std::min(_options.faces, kMostFaced) : 0;
+    std::vector<Bytes> tableStates =
+        crowded ? crowdStates(crowd) : std::vector<Bytes>{WorldTables::tableStates(kTables)};
+    seatFaced(tableStates, faced);
+    const auto states = std::make_shared<const std::vector<Bytes>>(std::move(tableStates));
+    std::vector<Bytes> seated = facedRecords(faced);
+    const std::vector<Bytes> crowdSeated = crowdRecords(crowd);
+    seated.insert(seated.end(), crowdSeated.begin(), crowdSeated.end());
+    const auto seatedUsers = std::make_shared<const std::vector<Bytes>>(std::move(seated));
     auto own = _player;
     const bool pairing = roomKind(index) == 2;
     auto presents = std::make_shared<Presents>();
@@ -318,7 +346,7 @@ void World::serveRoom(int index)
         for (const Person& person : kPeople)
             session.reply(3, 101,
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
-        for (const Bytes& user : *crowdUsers) session.reply(3, 101, user);
+        for (const Bytes& user : *seatedUsers) session.reply(3, 101, user);
         for (const Bytes& message : *states) session.reply(4, 101, message);
         session.reply(4, 103, WorldTables::gameInfos());
         // A pairing room lists the games being played in it instead.

@@ -6,7 +6,7 @@
 //
 //   qp_test_server script.txt
 //   qp_test_server --world [--port-base N] [--level 0-4] [--think 0-60000] [--name NICK] [--hours H] [--time HH:MM]
-//                          [--crowd 0-30000]
+//                          [--crowd 0-30000] [--faces 0-24]
 
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -81,6 +81,7 @@ const NumberOption kNumberOptions[] = {
     {"--think", 0, 60000, "milliseconds"},
     {"--hours", 1, 240, "hours"},
     {"--crowd", 0, World::kMostCrowd, "users seated in the crowded room"},
+    {"--faces", 0, World::kMostFaced, "users with uploaded faces seated in the crowded room"},
 };
 
 const NumberOption* numberOption(const std::string& flag)
@@ -119,6 +120,8 @@ int runWorld(int argc, char** argv)
                 options.opponent.think = std::chrono::milliseconds(value);
             else if (flag == "--crowd")
                 options.crowd = uint16_t(value);
+            else if (flag == "--faces")
+                options.faces = uint16_t(value);
             else
                 options.lifetime = std::chrono::hours(value);
         } else if (flag == "--time" && timeArgument(next, value))
