@@ -310,6 +310,37 @@ int64_t chargingClock()
     return gClockNow += gClockStep;
 }
 
+// Steps until the window is shown a frame (at most 20 frames), each frame
+// after the first a split one; `before(n)` runs ahead of frame n + 1. The
+// frames it took.
+template <class Before>
+int framesUntilShown(EngineHarness& engine, Before&& before)
+{
+    Renderer* renderer = engine.director()->getRenderer();
+    int frames = 1;
+    engine.step(1);
+    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
+        EXPECT_EQ(renderer->splitFrames(), frames);
+        before(frames);
+        engine.step(1);
+    }
+    return frames;
+}
+
+// A window's draw budget of 30 ms, read on the charging clock.
+struct ChargedBudget {
+    ChargedBudget()
+    {
+        Renderer::setDrawBudget(30000);
+        Renderer::setDrawClock(chargingClock);
+    }
+    ~ChargedBudget()
+    {
+        Renderer::setDrawBudget(0);
+        Renderer::setDrawClock(nullptr);
+    }
+};
+
 // A frame whose damage covers much of the window is drawn in bands of rows
 // while the frame's draw budget lasts (here a reading of the clock costs a
 // third of it: three bands a frame); the window is shown nothing until the
@@ -319,18 +350,7 @@ int64_t chargingClock()
 // the most frames a split may take.
 TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
 {
-    struct Budget {
-        Budget()
-        {
-            Renderer::setDrawBudget(30000);
-            Renderer::setDrawClock(chargingClock);
-        }
-        ~Budget()
-        {
-            Renderer::setDrawBudget(0);
-            Renderer::setDrawClock(nullptr);
-        }
-    } budget;
+    ChargedBudget budget;
     EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
     Renderer* renderer = engine.director()->getRenderer();
     WholeFrame whole(engine.view());
@@ -340,13 +360,9 @@ TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
 
     gClockStep = 10000;
     engine.director()->runWithScene(s.scene);
-    int frames = 1;
-    engine.step(1);
-    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
-        EXPECT_EQ(renderer->splitFrames(), frames);
-        if (frames == 2) s.label->setString("改了 changed"); // in a band drawn in the first frame
-        engine.step(1);
-    }
+    int frames = framesUntilShown(engine, [&](int frame) {
+        if (frame == 2) s.label->setString("改了 changed"); // in a band drawn in the first frame
+    });
     EXPECT_GE(frames, (kBands + 2) / 3);
     EXPECT_LE(frames, (kBands + 2) / 3 + 1) << "the changed text's band besides";
     EXPECT_EQ(renderer->splitFrames(), 0);
@@ -374,20 +390,8 @@ TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
 // spread over a band a frame, within the most frames a split may take.
 TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsOneBand)
 {
-    struct Budget {
-        Budget()
-        {
-            Renderer::setDrawBudget(30000);
-            Renderer::setDrawClock(chargingClock);
-        }
-        ~Budget()
-        {
-            Renderer::setDrawBudget(0);
-            Renderer::setDrawClock(nullptr);
-        }
-    } budget;
+    ChargedBudget budget;
     EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
-    Renderer* renderer = engine.director()->getRenderer();
     WholeFrame whole(engine.view());
     Stage s = buildStage(gradient(40, 30));
     s.scene->schedule([](float) { gClockNow += 20000; }, "layout");
@@ -396,13 +400,7 @@ TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsOneBand)
 
     gClockStep = 10000;
     engine.director()->runWithScene(s.scene);
-    int frames = 1;
-    engine.step(1);
-    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
-        EXPECT_EQ(renderer->splitFrames(), frames);
-        engine.step(1);
-    }
-    EXPECT_EQ(frames, kBands);
+    EXPECT_EQ(framesUntilShown(engine, [](int) {}), kBands);
     int x = 0, y = 0;
     EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
 }
