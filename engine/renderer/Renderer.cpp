@@ -454,7 +454,9 @@ bool Renderer::drawInBands(const RasterClip& window)
     for (RasterClip& r : _pendingDamage) r = damage::intersect(r, window);
     damage::merge(_pendingDamage, kMaxDamageRects);
     const bool whole = _splitFrames >= kMostSplitFrames;
-    const int64_t start = _frameStartMarked ? _frameStart : drawClockMicroseconds();
+    const int64_t start = drawClockMicroseconds();
+    const int64_t frameStart = _frameStartMarked ? std::min(_frameStart, start) : start;
+    const int64_t frameBudget = gDrawBudget + gDrawBudget / 2;
     _frameStartMarked = false;
     std::vector<char> drawnCalls(_draws.size(), 0);
     std::vector<RasterClip> left;
@@ -469,7 +471,8 @@ bool Renderer::drawInBands(const RasterClip& window)
             _quadCache.beginPass();
             drawArea(band, drawnCalls);
             _unshownDamage.push_back(band);
-            stopped = !whole && drawClockMicroseconds() - start >= gDrawBudget;
+            const int64_t now = drawClockMicroseconds();
+            stopped = !whole && (now - start >= gDrawBudget || now - frameStart >= frameBudget);
         }
     }
     for (char drawn : drawnCalls) _drawCalls += drawn ? 1 : 0;

@@ -59,13 +59,14 @@ public:
     // from drawing straight, which exact comparisons cannot allow).
     static void setQuadPicturesEnabled(bool enabled);
     // Drawing in software, a frame whose damage covers much of the window (a
-    // new screen's first draw cost 150 ms) is drawn in bands of rows until
-    // the frame has run this long, counted from markFrameStart (input, timers
-    // and layout spend it too), one band at least; the bands left are drawn
-    // in the frames after, with what changed meanwhile, and the window is
-    // shown the frame once it is whole, after at most kMostSplitFrames. 0
-    // (the headless engine's, whose tests read a frame's pixels after it):
-    // every frame whole. A window sets kDrawBudgetMicroseconds.
+    // new screen's first draw cost 150 ms) is drawn in bands of rows while
+    // its draw has run less than this long and the whole frame, counted from
+    // markFrameStart (input, timers and layout spend it too), less than half
+    // as long again; one band at least. The bands left are drawn in the
+    // frames after, with what changed meanwhile, and the window is shown the
+    // frame once it is whole, after at most kMostSplitFrames. 0 (the
+    // headless engine's, whose tests read a frame's pixels after it): every
+    // frame whole. A window sets kDrawBudgetMicroseconds.
     static constexpr int64_t kDrawBudgetMicroseconds = 20000;
     static constexpr int kBandRows = 64;
     static constexpr int kMostSplitFrames = 12;
@@ -74,9 +75,9 @@ public:
     // Microseconds of the clock the budget is read on; null: a steady clock.
     static void setDrawClock(int64_t (*clock)());
     // The frame begins: what it does before its draw counts against the
-    // budget, so a frame busy with a screen's layout draws one band and
-    // rests instead of running into the next. Without a mark the budget
-    // counts from the draw.
+    // frame's budget, so a frame busy with a screen's layout draws what time
+    // is left, one band at least, and rests instead of running into the
+    // next. Without a mark only the draw's own budget holds.
     void markFrameStart();
     // Frames in a row that left bands for the next: 0 once the window shows
     // the frame drawn.

@@ -385,24 +385,32 @@ TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
     EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
 }
 
-// The budget counts from the frame's start: a frame whose timers spent two
-// thirds of it draws one band, not three, and the screen's first picture is
-// spread over a band a frame, within the most frames a split may take.
-TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsOneBand)
+// The frame's budget, half as long again as the draw's, counts from the
+// frame's start: a frame whose timers spent two thirds of the draw's budget
+// draws two bands, not three, and one whose timers spent all of it draws one,
+// within the most frames a split may take.
+TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsWhatTimeIsLeft)
 {
-    ChargedBudget budget;
-    EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
-    WholeFrame whole(engine.view());
-    Stage s = buildStage(gradient(40, 30));
-    s.scene->schedule([](float) { gClockNow += 20000; }, "layout");
     constexpr int kBands = (kWindowH + Renderer::kBandRows - 1) / Renderer::kBandRows;
     static_assert(kBands <= Renderer::kMostSplitFrames + 1, "a band a frame ends within the split's frames");
+    struct Case {
+        int64_t timers;
+        int bandsAFrame;
+    };
+    for (const Case c : {Case{20000, 2}, Case{30000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.timers) + " us of timers");
+        ChargedBudget budget;
+        EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+        WholeFrame whole(engine.view());
+        Stage s = buildStage(gradient(40, 30));
+        s.scene->schedule([timers = c.timers](float) { gClockNow += timers; }, "layout");
 
-    gClockStep = 10000;
-    engine.director()->runWithScene(s.scene);
-    EXPECT_EQ(framesUntilShown(engine, [](int) {}), kBands);
-    int x = 0, y = 0;
-    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+        gClockStep = 10000;
+        engine.director()->runWithScene(s.scene);
+        EXPECT_EQ(framesUntilShown(engine, [](int) {}), (kBands + c.bandsAFrame - 1) / c.bandsAFrame);
+        int x = 0, y = 0;
+        EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+    }
 }
 
 // Random triangles, textured or not, flat or shaded, each drawn whole and
