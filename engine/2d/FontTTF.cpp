@@ -1,7 +1,5 @@
 #include "engine/2d/FontTTF.h"
 
-#include "engine/platform/BoundedFile.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -20,22 +18,6 @@ std::map<FontKey, std::shared_ptr<FontTTF>>& ttfFontCache()
 {
     static std::map<FontKey, std::shared_ptr<FontTTF>> cache;
     return cache;
-}
-
-// Larger font files are opened from the file, read as the glyphs need.
-constexpr size_t kMostFontBytes = 64u << 20;
-
-// Every size of one file shares its bytes, read once: a face opened from
-// memory reads a glyph without a seek and a read of the file each (a new
-// screen's labels rasterise hundreds).
-std::shared_ptr<const std::string> fontBytes(const std::string& path)
-{
-    static std::map<std::string, std::weak_ptr<const std::string>> files;
-    if (auto kept = files[path].lock()) return kept;
-    auto bytes = std::make_shared<std::string>();
-    if (readFileWithin(path, kMostFontBytes, *bytes) != BoundedRead::Read || bytes->empty()) return nullptr;
-    files[path] = bytes;
-    return bytes;
 }
 
 bool ensureTTF()
@@ -77,12 +59,10 @@ std::shared_ptr<FontTTF> FontTTF::get(const std::string& fullPath, float size, i
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
-    std::shared_ptr<const std::string> bytes = fontBytes(fullPath);
-    TTF_Font* font = bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixels)
-                           : TTF_OpenFont(fullPath.c_str(), pixels);
+    TTF_Font* font = TTF_OpenFont(fullPath.c_str(), pixels);
     if (!font) return nullptr;
     TTF_SetFontOutline(font, outline);
-    std::shared_ptr<FontTTF> made(new FontTTF(font, std::move(bytes), fullPath, pixels, outline));
+    std::shared_ptr<FontTTF> made(new FontTTF(font, fullPath, pixels, outline));
     cache.emplace(key, made);
     return made;
 }
@@ -92,9 +72,9 @@ void FontTTF::purgeCache()
     ttfFontCache().clear();
 }
 
-FontTTF::FontTTF(TTF_Font* font, std::shared_ptr<const std::string> bytes, std::string path, int size, int outline)
-    : _font(font), _bytes(std::move(bytes)), _path(std::move(path)), _size(size), _outline(outline),
-      _lineSkip(TTF_FontLineSkip(font)), _atlas(size + 2 * outline > 48 ? 1024 : 512)
+FontTTF::FontTTF(TTF_Font* font, std::string path, int size, int outline)
+    : _font(font), _path(std::move(path)), _size(size), _outline(outline), _lineSkip(TTF_FontLineSkip(font)),
+      _atlas(size + 2 * outline > 48 ? 1024 : 512)
 {
 }
 

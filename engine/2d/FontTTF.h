@@ -41,12 +41,10 @@ public:
     FontTTF& operator=(const FontTTF&) = delete;
 
 private:
-    FontTTF(TTF_Font* font, std::shared_ptr<const std::string> bytes, std::string path, int size, int outline);
+    FontTTF(TTF_Font* font, std::string path, int size, int outline);
     FontGlyph rasterise(char32_t ch);
 
     TTF_Font* _font;
-    // The file's bytes the face reads; null when it reads the file itself.
-    std::shared_ptr<const std::string> _bytes;
     std::string _path;
     int _size;
     int _outline;
