@@ -4,7 +4,8 @@
 // software-drawn window of the program's default size on a 900-high screen
 // (1600x900: the 1280-wide design drawn at 1.25, so every picture is
 // resampled, as the player's window does), within the window's draw budget. The room is shown and connected
-// in one frame, as the plaza's click does; the loopback game server answers
+// in one frame, as the plaza's click does, after a frame that reads the font
+// files as the loading screen has; the loopback game server answers
 // through the socket with a room of 65,535 tables, the given number of
 // seated users and every table's state, 3,840 to a 4/101; the frames run at
 // the client's 25 a second until the room is entered and drawn. Then the
@@ -26,6 +27,7 @@
 #include "bench/screens-room/PopulousLogon.h"
 #include "bench/screens-room/WindowHost.h"
 #include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
 #include "engine/renderer/Renderer.h"
 #include "screens/room/RoomTableWindows.h"
 
@@ -125,6 +127,13 @@ Run firstRoomAndWindow(int users)
         run.overran = frame.wallMs >= std::chrono::duration<double, std::milli>(kFrame).count();
         run.entryStretchMs = std::max(run.entryStretchMs, run.stretchMs);
     };
+    // The loading screen, the login and the plaza have read the font files
+    // before the player clicks into a room.
+    cocos2d::Scene* before = cocos2d::Scene::create();
+    before->addChild(cocos2d::Label::createWithSystemFont("青枰弈苑", "zhunyuan.ttf", 20));
+    engine.show(before);
+    engine.step();
+
     run.first = pacedFrame([&] {
         room = benchroom::showRoom(engine, host, server.port());
         room->connectRoom();
