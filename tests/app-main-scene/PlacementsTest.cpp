@@ -430,12 +430,7 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     expectReadable(pairing.getPairingNode(), "黑子");
     clickCentre(plaza->map().getRoomMenuButton(8));
     // Its state's answer shows it again: closed once that has come.
-    auto stateAnswers = [&] {
-        size_t answers = 0;
-        for (const std::string& line : world.game(World::kPairingRoom).transcript())
-            answers += line.rfind("S>C 3/120", 0) == 0;
-        return answers;
-    };
+    auto stateAnswers = [&] { return world.game(World::kPairingRoom).transcriptCount("S>C 3/120"); };
     ASSERT_TRUE(stepUntil([&] { return plaza->getPresentPanel()->isVisible() && stateAnswers() >= 2; }));
     wait(0.5f);
     expectReadable(plaza->getPresentPanel(), "有几率获得棋艺收藏品");

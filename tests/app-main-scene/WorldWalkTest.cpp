@@ -368,12 +368,7 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     PresentPanel* presents = plaza->getPresentPanel();
     clickCentre(plaza->map().getRoomMenuButton(8));
     // The state's answer to this query has come (the logon's was the first).
-    auto stateAnswers = [&] {
-        size_t answers = 0;
-        for (const std::string& line : world.game(World::kFreeRoom).transcript())
-            answers += line.rfind("S>C 3/120", 0) == 0;
-        return answers;
-    };
+    auto stateAnswers = [&] { return world.game(World::kFreeRoom).transcriptCount("S>C 3/120"); };
     ASSERT_TRUE(stepUntil([&] { return presents->isVisible() && stateAnswers() >= 2; }));
     wait(0.5f);
     // What the world will pay, as the panel works it out for him.

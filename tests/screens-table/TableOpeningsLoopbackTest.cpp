@@ -172,22 +172,14 @@ protected:
         ASSERT_TRUE(server.waitForMessage(100, 1));
         // The answers to the game option are logged after the request; the
         // case's transcript starts once both are in.
-        ASSERT_TRUE(room.pumpUntil([&] {
-            for (const std::string& line : server.transcript())
-                if (line.rfind("S>C 100/101", 0) == 0) return true;
-            return false;
-        }));
+        ASSERT_TRUE(room.pumpUntil([&] { return server.transcriptCount("S>C 100/101") > 0; }));
         size_t answered = 0;
         auto settle = [&] {
             ASSERT_TRUE(room.pumpUntil([&] {
                 std::lock_guard<std::mutex> lock(game->mutex);
                 return game->answered >= answered;
             }));
-            ASSERT_TRUE(room.pumpUntil([&] {
-                size_t fromServer = 0;
-                for (const std::string& line : server.transcript()) fromServer += line.rfind("S>C", 0) == 0;
-                return room.handled >= fromServer;
-            }));
+            ASSERT_TRUE(room.pumpUntil([&] { return room.handled >= server.transcriptCount("S>C"); }));
         };
         const size_t from = server.transcript().size();
         server.send(100, 2, {});

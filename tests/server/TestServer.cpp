@@ -206,6 +206,14 @@ std::vector<std::string> TestServer::transcript() const
     return _transcript;
 }
 
+size_t TestServer::transcriptCount(const std::string& prefix) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    size_t count = 0;
+    for (const std::string& line : _transcript) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
 int TestServer::sessionCount() const
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -89,6 +89,8 @@ public:
     // Both directions in order, one line each: "C>S 1/4 (6)", "S>C 1/103 (0)",
     // "S>C raw (9)"; faults are named after the size.
     std::vector<std::string> transcript() const;
+    // The transcript's lines that begin with `prefix` ("S>C 3/120").
+    size_t transcriptCount(const std::string& prefix) const;
     int sessionCount() const;
     bool isSessionOpen(int session) const;
 
