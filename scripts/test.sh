@@ -9,6 +9,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QP_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
 
+# Runs ctest in a build folder; when a test fails, says again after the
+# summary what failed in it, since its output lies far above among the rest.
+run_ctest() {
+  local dir=$1
+  shift
+  local status=0
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+  if [ "$status" -ne 0 ]; then
+    python3 "$root/tools/failure-digest.py" "$dir" || true
+  fi
+  return "$status"
+}
+
 # No test runs the benchmarks, so the test command does not build them; the
 # tests marked for the sanitizers are built and run there only.
 QP_BUILD_BENCH=OFF QP_CHECKED_ELSEWHERE=ON bash "$root/scripts/build.sh" release
@@ -24,7 +37,7 @@ if [ -x "$root/build/app/qingping" ]; then
   bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build" >"$smoke_log" 2>&1 &
   smoke_pid=$!
 fi
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
+run_ctest "$root/build" -LE 'smoke'
 if [ -n "$smoke_pid" ]; then
   smoke_status=0
   wait "$smoke_pid" || smoke_status=$?
@@ -37,7 +50,7 @@ if [ -n "$smoke_pid" ]; then
 fi
 
 bash "$root/scripts/build.sh" sanitize
-(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'sanitize|fuzz' --no-tests=ignore)
+run_ctest "$root/build-sanitize" -L 'sanitize|fuzz' --no-tests=ignore
 
 bash "$root/scripts/build.sh" tsan
-(cd "$root/build-tsan" && ctest --output-on-failure -j "$jobs" -L 'tsan')
+run_ctest "$root/build-tsan" -L 'tsan'

@@ -573,6 +573,9 @@ TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
     ASSERT_TRUE(qptest::waitWithoutFrames(
         [&] { return room->connection().receiveQueueSize() >= 1500 && room->session().isHeartbeatAnswered(); }));
 
+    // Taking the lines in costs no time here: how many a frame takes is the
+    // budget tests' concern, and a busy machine's frames would take fewer.
+    room->session().workClock = chargingClock(0);
     room->pause(); // as leaving the scene does
     for (int count = 180; count <= 190; ++count) {
         for (int frame = 0; frame < 25; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
