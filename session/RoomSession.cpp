@@ -143,19 +143,25 @@ void RoomSession::onConnected()
 {
     // Network thread: the prepared logon goes ahead of any request that
     // was queued while the connection opened.
-    if (_closeOnConnect.exchange(false)) {
+    std::vector<uint8_t> logon;
+    bool left = false;
+    {
+        // Under the lock a leave takes: the room left meanwhile is not put
+        // back to stage 2 behind its leave.
+        std::lock_guard<std::mutex> lock(_logonMutex);
+        left = _closeOnConnect.exchange(false);
+        if (!left) {
+            logon = _preparedLogon;
+            _logonTicks = 0;
+            _stage = kStageLogonSent;
+        }
+    }
+    if (left) {
         _connection.closeOrderly();
         return;
     }
-    std::vector<uint8_t> logon;
-    {
-        std::lock_guard<std::mutex> lock(_logonMutex);
-        logon = _preparedLogon;
-    }
     if (!logon.empty()) _connection.sendFirst(kMainLogon, kSubLogonRequest, logon.data(), logon.size());
     std::fill(logon.begin(), logon.end(), 0);
-    _logonTicks = 0;
-    _stage = kStageLogonSent;
 }
 
 void RoomSession::onConnectTimeout()
@@ -195,10 +201,17 @@ void RoomSession::request(uint16_t mainCommand, uint16_t subCommand, const void*
 
 void RoomSession::closeConnection()
 {
-    // Read twice: the attempt may complete in between.
-    if (_connection.getState() == NET_CONNECTING) _closeOnConnect = true;
+    {
+        // A connection that opens, or has opened and not yet sent its logon,
+        // finds the flag; one that has sets its stage before this does. The
+        // flag left over otherwise goes with the next logon prepared.
+        std::lock_guard<std::mutex> lock(_logonMutex);
+        const NetState state = _connection.getState();
+        if (state == NET_CONNECTING || state == NET_CONNECTED) _closeOnConnect = true;
+        _stage = kStageClosed;
+    }
+    // Read again: the attempt may have completed meanwhile.
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-    _stage = kStageClosed;
     giveUp();
 }
 

@@ -291,6 +291,8 @@ private:
     // when it changes.
     uint64_t _givenUpCount = 0;
 
+    // Guards the prepared logon, and orders a connection's opening against
+    // a leave (the flag and the stage each sets).
     std::mutex _logonMutex;
     std::vector<uint8_t> _preparedLogon; // the next connection's first message
 

@@ -599,7 +599,9 @@ TEST_F(LoginConversation, EachListReplacesTheServerListAndTheCountsEndTheExchang
     // The plaza's next request opens a new connection; its list replaces the first.
     serveServerList(server, {gameServer(3, 9003, u"10.0.0.3", u"比赛房")}, {{3, 1}});
     manager->requestServerList();
-    ASSERT_TRUE(server.waitForMessage(2, 1, 2));
+    // Made while the client's side of the first close may still be under
+    // way, the request reopens the connection from a frame.
+    ASSERT_TRUE(settle([&] { return server.received(2, 1).size() == 2; }));
     ASSERT_TRUE(settle([&] { return host.counts.size() == 3; }));
     EXPECT_EQ(serverListSize(), 1);
     EXPECT_EQ(server.sessionCount(), 2);

@@ -638,17 +638,31 @@ TEST_F(RoomConnection, LeavingBeforeTheOwnUserClosesTheConnection)
     room->connection().stopNetworkThread();
 }
 
-// Left at once, before the network thread has seen the connection open:
-// it closes once open (or at once, if it opened meanwhile), with no tick.
+// Left at once, before the network thread has seen the connection open, or
+// the moment it has: it closes once open (or at once, if it opened
+// meanwhile), with no tick, and the room stays left whichever thread came
+// first. Repeated, since where the threads meet moves from run to run.
 TEST_F(RoomConnection, LeavingWhileTheConnectionOpensClosesItOnceOpen)
 {
-    enter(server.port());
-    room->leaveRoom();
-    ASSERT_TRUE(server.waitForSessions(1));
-    EXPECT_TRUE(server.waitForSessionClosed(1));
-    ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
-    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
-    EXPECT_TRUE(host.popups.empty());
+    int session = 0;
+    for (const bool seenOpen : {false, true}) {
+        SCOPED_TRACE(seenOpen ? "left as it opens" : "left at once");
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ++session;
+            enter(server.port());
+            if (seenOpen) {
+                const auto end = std::chrono::steady_clock::now() + 5s;
+                while (room->connection().getState() == NET_CONNECTING && std::chrono::steady_clock::now() < end) {}
+            }
+            room->leaveRoom();
+            ASSERT_TRUE(server.waitForSessions(session));
+            EXPECT_TRUE(server.waitForSessionClosed(session));
+            ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+            ASSERT_EQ(room->getStage(), RoomLayer::kStageClosed) << "attempt " << attempt;
+            for (int tick = 1; tick <= RoomLayer::kMaxLogonTicks + 1; ++tick) tickAt(tick);
+            EXPECT_TRUE(host.popups.empty());
+        }
+    }
 }
 
 // A server that takes the logon and then says nothing more is given up
