@@ -183,26 +183,29 @@ PlazaLayer* mainScenePlaza()
     return game ? game->getPlazaLayer() : nullptr;
 }
 
-void BM_IdlePlaza(benchmark::State& state)
+// The plaza with `panel` open; null, the benchmark skipped, without one.
+PlazaLayer* plazaWith(benchmark::State& state, PlazaPanelId panel)
 {
     PlazaLayer* plaza = mainScenePlaza();
     if (!plaza) {
         state.SkipWithError("no plaza");
-        return;
+        return nullptr;
     }
-    plaza->switchPanel(PlazaPanelId::None);
+    plaza->switchPanel(panel);
+    return plaza;
+}
+
+void BM_IdlePlaza(benchmark::State& state)
+{
+    if (!plazaWith(state, PlazaPanelId::None)) return;
     for (int i = 0; i < 25; ++i) Director::getInstance()->mainLoop(0.04f);
     report(state, "plaza map, no panel open");
 }
 
 void BM_IdleRecordsOverPlaza(benchmark::State& state)
 {
-    PlazaLayer* plaza = mainScenePlaza();
-    if (!plaza) {
-        state.SkipWithError("no plaza");
-        return;
-    }
-    plaza->switchPanel(PlazaPanelId::Manual);
+    PlazaLayer* plaza = plazaWith(state, PlazaPanelId::Manual);
+    if (!plaza) return;
     CGameLogic::MoveList moves;
     for (int i = 0; i < 100; ++i) {
         const int cell = i * 7 % 225; // 7 and 225 share no factor: every cell once
