@@ -28,6 +28,8 @@
 #include "bench/screens-room/WindowHost.h"
 #include "common/DesignSpace.h"
 #include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "screens/room/RoomTableWindows.h"
 
@@ -110,7 +112,8 @@ Run firstRoomAndWindow(int users)
     Run run;
     applyDesignSpace(1280, 720);
     qptest::EngineHarness engine(1600, 900, 1280, 720);
-    cocos2d::Renderer::setDrawBudget(cocos2d::Renderer::kDrawBudgetMicroseconds); // as the program's window draws
+    // As the program's window draws.
+    engine.director()->getRenderer()->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
     if (!restest::useBuiltResources()) return run;
     benchroom::OwnUser own;
     benchroom::WindowHost host;

@@ -211,7 +211,6 @@ void Director::mainLoop(float dt)
         return;
     }
     _deltaTime = dt;
-    if (_openGLView) _openGLView->getRenderer()->markFrameStart();
     // Input may end the director or switch scenes; both wait for their turn below.
     if (_openGLView) _openGLView->pollEvents();
     if (!_paused) _scheduler->update(dt);

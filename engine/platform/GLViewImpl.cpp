@@ -6,10 +6,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace cocos2d {
 
@@ -93,6 +95,13 @@ bool drawsWithSoftwareGL(SDL_Renderer* renderer)
 
 } // namespace
 
+int GLViewImpl::windowDrawThreads()
+{
+    // Beyond eight, bands of a window's rows are too few to share.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores, 1u, 8u));
+}
+
 SDL_Window* GLViewImpl::openWindow(const std::string& title, int width, int height)
 {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -140,8 +149,9 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
         // SDL's software renderer draws into the window's surface; so do we.
         _softwareWindow = true;
         _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
-        // The player waits for no frame as long as a new screen's first draw.
-        Renderer::setDrawBudget(Renderer::kDrawBudgetMicroseconds);
+        // A new screen's first draw covers the whole window: on one thread
+        // it takes longer than a frame at the sizes players use.
+        _renderer.setDrawThreads(windowDrawThreads());
     }
     setFrameSizeInternal(float(w), float(h));
     return true;

@@ -30,6 +30,9 @@ public:
 
     // Starts SDL once (video, events and, when available, audio).
     static bool initSDL();
+    // The threads a software-drawn window draws its frames on: the machine's
+    // cores, up to eight.
+    static int windowDrawThreads();
 
     void end() override;
     bool isOpenGLReady() override { return _sdlRenderer != nullptr; }

@@ -1,11 +1,11 @@
 #include "engine/renderer/Renderer.h"
 
+#include "engine/renderer/RasterWorkers.h"
 #include "engine/renderer/Texture2D.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -74,16 +74,6 @@ void chooseQuadDiagonals(const std::vector<SDL_Vertex>& v, const int* indices, i
 bool gFastPath = true;
 bool gPartialRedraw = true;
 bool gQuadPictures = true;
-int64_t gDrawBudget = 0;
-int64_t (*gDrawClock)() = nullptr;
-
-int64_t drawClockMicroseconds()
-{
-    if (gDrawClock) return gDrawClock();
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 int64_t areaOf(const std::vector<RasterClip>& rects)
 {
     int64_t area = 0;
@@ -94,6 +84,11 @@ int64_t areaOf(const std::vector<RasterClip>& rects)
 // Rectangles a partial frame is drawn in: few, so that a draw call crossing
 // several is not set up many times.
 constexpr size_t kMaxDamageRects = 8;
+// Rows of a band: enough bands for every drawing thread, each small enough
+// to stay in the processor's cache while every call reaching it is drawn.
+constexpr int kBandRows = 32;
+// Less than this many pixels to draw are not worth waking the threads for.
+constexpr int64_t kThreadedArea = 64 * 1024;
 
 static_assert(sizeof(V2F_C4B_T2F) == 20, "vertices are hashed as bytes: no padding");
 
@@ -248,9 +243,6 @@ void Renderer::setSoftwareTarget(SDL_Surface* surface)
     if (target.pixels != _software.pixels) {
         _quadCache.clear();
         _wholeDamaged = true; // a new surface holds none of the last frame
-        _pendingDamage.clear();
-        _unshownDamage.clear();
-        _splitFrames = 0;
     }
     _software = target;
 }
@@ -275,25 +267,16 @@ void Renderer::setQuadPicturesEnabled(bool enabled)
     gQuadPictures = enabled;
 }
 
-void Renderer::setDrawBudget(int64_t microseconds)
+void Renderer::setDrawThreads(int threads)
 {
-    gDrawBudget = std::max<int64_t>(0, microseconds);
+    threads = std::max(1, threads);
+    if (threads == drawThreads()) return;
+    _workers.reset(threads > 1 ? new RasterWorkers(threads) : nullptr);
 }
 
-int64_t Renderer::drawBudget()
+int Renderer::drawThreads() const
 {
-    return gDrawBudget;
-}
-
-void Renderer::markFrameStart()
-{
-    _frameStart = drawClockMicroseconds();
-    _frameStartMarked = true;
-}
-
-void Renderer::setDrawClock(int64_t (*clock)())
-{
-    gDrawClock = clock;
+    return _workers ? _workers->threads() : 1;
 }
 
 bool Renderer::FrameSetting::operator==(const FrameSetting& o) const
@@ -393,45 +376,22 @@ void Renderer::drawRecorded()
         if (!software && !_damage.empty()) _damage.assign(1, window);
     }
 
-    // Much of the window, or the rest of a frame begun before: in bands.
-    if (software && gDrawBudget > 0 &&
-        (!_pendingDamage.empty() || areaOf(_damage) * 4 >= int64_t(window.x1 - window.x0) * (window.y1 - window.y0))) {
-        SDL_RenderFlush(_sdl);
-        if (drawInBands(window)) {
-            _damage.swap(_unshownDamage);
-            damage::merge(_damage, kMaxDamageRects);
-            _unshownDamage.clear();
-        } else {
-            _damage.clear(); // the window keeps the last whole frame meanwhile
-        }
-        applyClip();
-    } else if (!_damage.empty()) {
+    if (!_damage.empty()) {
         if (software) {
             SDL_RenderFlush(_sdl); // nothing SDL still holds may land after our pixels
-            const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
-            for (const RasterClip& area : _damage) {
-                raster::fillRect(_software, area, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, rgba,
-                                 RasterBlend::Replace);
-            }
+            drawDamageInSoftware();
         } else {
             SDL_RenderSetClipRect(_sdl, nullptr);
             SDL_SetRenderDrawColor(_sdl, _frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a);
             SDL_RenderClear(_sdl);
-        }
-        // Damage rectangles never overlap, so each pixel sees every call once, in order.
-        for (size_t i = 0; i < _draws.size(); ++i) {
-            const RecordedDraw& d = _draws[i];
-            const V2F_C4B_T2F* vertices = _drawVertices.data() + d.firstVertex;
-            const int* indices = d.indexed ? _drawIndices.data() + d.firstIndex : nullptr;
-            bool drawn = false;
-            for (const RasterClip& area : _damage) {
-                const RasterClip clip = damage::intersect(d.clip, area);
-                if (clip.empty() || damage::intersect(_signatures[i].bounds, area).empty()) continue;
-                setPixelClip(clip);
-                drawNow(d.texture, vertices, int(d.vertexCount), indices, int(d.indexCount), d.blend);
-                drawn = true;
+            for (size_t i = 0; i < _draws.size(); ++i) {
+                const RecordedDraw& d = _draws[i];
+                if (d.clip.empty()) continue;
+                setPixelClip(d.clip);
+                drawNow(d.texture, _drawVertices.data() + d.firstVertex, int(d.vertexCount),
+                        d.indexed ? _drawIndices.data() + d.firstIndex : nullptr, int(d.indexCount), d.blend);
+                ++_drawCalls;
             }
-            if (drawn) ++_drawCalls;
         }
         applyClip();
     }
@@ -446,56 +406,53 @@ void Renderer::drawRecorded()
     _wholeDamaged = false;
 }
 
-bool Renderer::drawInBands(const RasterClip& window)
+void Renderer::drawDamageInSoftware()
 {
-    // Outside the areas still to draw the window's surface holds the last
-    // frame; where this one differs from it is drawn as well.
-    _pendingDamage.insert(_pendingDamage.end(), _damage.begin(), _damage.end());
-    for (RasterClip& r : _pendingDamage) r = damage::intersect(r, window);
-    damage::merge(_pendingDamage, kMaxDamageRects);
-    const bool whole = _splitFrames >= kMostSplitFrames;
-    const int64_t start = drawClockMicroseconds();
-    const int64_t frameStart = _frameStartMarked ? std::min(_frameStart, start) : start;
-    const int64_t frameBudget = gDrawBudget + gDrawBudget / 2;
-    _frameStartMarked = false;
-    std::vector<char> drawnCalls(_draws.size(), 0);
-    std::vector<RasterClip> left;
-    bool stopped = false;
-    for (const RasterClip& rect : _pendingDamage) {
-        for (int y = rect.y0; y < rect.y1; y += kBandRows) {
-            const RasterClip band{rect.x0, y, rect.x1, std::min(rect.y1, y + kBandRows)};
-            if (stopped) {
-                left.push_back(band);
-                continue;
-            }
-            _quadCache.beginPass();
-            drawArea(band, drawnCalls);
-            _unshownDamage.push_back(band);
-            const int64_t now = drawClockMicroseconds();
-            stopped = !whole && (now - start >= gDrawBudget || now - frameStart >= frameBudget);
-        }
-    }
-    for (char drawn : drawnCalls) _drawCalls += drawn ? 1 : 0;
-    damage::merge(left, kMaxDamageRects);
-    _pendingDamage.swap(left);
-    _splitFrames = _pendingDamage.empty() ? 0 : _splitFrames + 1;
-    return _pendingDamage.empty();
-}
-
-void Renderer::drawArea(const RasterClip& area, std::vector<char>& drawnCalls)
-{
-    const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
-    raster::fillRect(_software, area, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, rgba,
-                     RasterBlend::Replace);
+    clearPlan();
     for (size_t i = 0; i < _draws.size(); ++i) {
         const RecordedDraw& d = _draws[i];
-        const RasterClip clip = damage::intersect(d.clip, area);
-        if (clip.empty() || damage::intersect(_signatures[i].bounds, area).empty()) continue;
-        setPixelClip(clip);
-        drawNow(d.texture, _drawVertices.data() + d.firstVertex, int(d.vertexCount),
-                d.indexed ? _drawIndices.data() + d.firstIndex : nullptr, int(d.indexCount), d.blend);
-        drawnCalls[i] = 1;
+        bool reached = false;
+        for (const RasterClip& area : _damage) {
+            reached = reached ||
+                (!damage::intersect(d.clip, area).empty() && !damage::intersect(_signatures[i].bounds, area).empty());
+        }
+        if (!reached) continue;
+        planSoftware(d.texture, _drawVertices.data() + d.firstVertex, int(d.vertexCount),
+                     d.indexed ? _drawIndices.data() + d.firstIndex : nullptr, int(d.indexCount), d.blend, d.clip,
+                     _signatures[i].bounds);
+        ++_drawCalls;
     }
+    // Damage rectangles never overlap, so each band is a thread's alone and
+    // each pixel sees every call once, in order.
+    std::vector<RasterClip> bands;
+    for (const RasterClip& area : _damage) {
+        for (int y = area.y0; y < area.y1; y += kBandRows)
+            bands.push_back(RasterClip{area.x0, y, area.x1, std::min(area.y1, y + kBandRows)});
+    }
+    const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
+    const std::function<void(int)> drawBand = [&](int index) {
+        const RasterClip& band = bands[size_t(index)];
+        raster::fillRect(_software, band, band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0, rgba,
+                         RasterBlend::Replace);
+        for (const PlannedCall& call : _planCalls) {
+            if (damage::intersect(call.bounds, band).empty()) continue;
+            const RasterClip clip = damage::intersect(call.clip, band);
+            if (!clip.empty()) replay(call, clip);
+        }
+    };
+    if (_workers && areaOf(_damage) >= kThreadedArea) {
+        _workers->run(int(bands.size()), drawBand);
+    } else {
+        for (size_t i = 0; i < bands.size(); ++i) drawBand(int(i));
+    }
+    clearPlan();
+}
+
+void Renderer::clearPlan()
+{
+    _planVertices.clear();
+    _planSteps.clear();
+    _planCalls.clear();
 }
 
 void Renderer::setPixelClip(const RasterClip& clip)
@@ -584,7 +541,10 @@ void Renderer::drawNow(Texture2D* texture, const V2F_C4B_T2F* vertices, int vert
                        int indexCount, const BlendFunc& blend)
 {
     if (drawsInSoftware()) {
-        drawSoftware(texture, vertices, vertexCount, indices, indexCount, blend);
+        clearPlan();
+        planSoftware(texture, vertices, vertexCount, indices, indexCount, blend, _clipPixels, _clipPixels);
+        replay(_planCalls.front(), _clipPixels);
+        clearPlan();
         return;
     }
     SDL_Texture* sdlTexture = nullptr;
@@ -618,17 +578,18 @@ bool Renderer::drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int*
     return SDL_RenderGeometry(_sdl, sdlTexture, converted.data(), vertexCount, indices, indices ? indexCount : 0) == 0;
 }
 
-bool Renderer::drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
-                            int indexCount, const BlendFunc& blend)
+void Renderer::planSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                            int indexCount, const BlendFunc& blend, const RasterClip& clip, const RasterClip& bounds)
 {
     // The caller has checked the indices and the texture.
-    _rasterVertices.resize(size_t(vertexCount));
+    const uint32_t base = uint32_t(_planVertices.size());
+    _planVertices.resize(_planVertices.size() + size_t(vertexCount));
     const float texelsWide = texture ? float(texture->getPixelsWide()) : 0.f;
     const float texelsHigh = texture ? float(texture->getPixelsHigh()) : 0.f;
     for (int i = 0; i < vertexCount; ++i) {
         const V2F_C4B_T2F& v = vertices[i];
         const Vec2 p = designToWindow(v.vertices);
-        RasterVertex& r = _rasterVertices[size_t(i)];
+        RasterVertex& r = _planVertices[base + size_t(i)];
         r.x = p.x;
         r.y = p.y;
         r.u = v.texCoords.u * texelsWide;
@@ -638,40 +599,81 @@ bool Renderer::drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int
         r.b = v.colors.b;
         r.a = v.colors.a;
     }
-    RasterPicture picture;
+    PlannedCall call{clip, bounds, RasterPicture{}, texture != nullptr, _planSteps.size(), 0};
     if (texture) {
-        picture = RasterPicture{texture->getPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
-                                texture->isLinear()};
+        call.picture = RasterPicture{texture->getPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                                     texture->isLinear()};
     }
+    _planCalls.push_back(call);
+    const RasterPicture* picture = texture ? &_planCalls.back().picture : nullptr;
     const RasterBlend mode = rasterBlend(blend);
-    const RasterVertex* v = _rasterVertices.data();
     if (indices && indexCount % 6 == 0) {
-        for (int i = 0; i < indexCount; i += 6)
-            drawSoftwareGroup(texture, texture ? &picture : nullptr, indices + i, mode);
+        for (int i = 0; i < indexCount; i += 6) planQuad(texture, picture, base, indices + i, mode);
     } else if (indices) {
-        for (int i = 0; i + 2 < indexCount; i += 3) {
-            raster::triangle(_software, _clipPixels, v[indices[i]], v[indices[i + 1]], v[indices[i + 2]],
-                             texture ? &picture : nullptr, mode);
-        }
+        for (int i = 0; i + 2 < indexCount; i += 3)
+            planTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2], mode);
     } else {
-        for (int i = 0; i + 2 < vertexCount; i += 3) {
-            raster::triangle(_software, _clipPixels, v[i], v[i + 1], v[i + 2], texture ? &picture : nullptr, mode);
-        }
+        for (int i = 0; i + 2 < vertexCount; i += 3) planTriangle(base + i, base + i + 1, base + i + 2, mode);
     }
-    return true;
+    _planCalls.back().stepCount = _planSteps.size() - _planCalls.back().firstStep;
 }
 
-void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend mode)
+void Renderer::planTriangle(uint32_t a, uint32_t b, uint32_t c, RasterBlend mode)
 {
-    const RasterVertex* v = _rasterVertices.data();
+    const float top = std::min({_planVertices[a].y, _planVertices[b].y, _planVertices[c].y});
+    const float bottom = std::max({_planVertices[a].y, _planVertices[b].y, _planVertices[c].y});
+    RasterStep step{};
+    step.kind = RasterStep::Kind::Triangle;
+    step.mode = mode;
+    // A vertex past the drawable range (NaN too) leaves the rows open; the
+    // rasteriser refuses it.
+    step.y0 = top > -raster::kMaxCoordinate ? clampedPixel(std::floor(top)) - 1 : -int(raster::kMaxCoordinate) - 1;
+    step.y1 = bottom < raster::kMaxCoordinate ? clampedPixel(std::ceil(bottom)) + 2 : int(raster::kMaxCoordinate) + 2;
+    step.a = a;
+    step.b = b;
+    step.c = c;
+    _planSteps.push_back(step);
+}
+
+void Renderer::replay(const PlannedCall& call, const RasterClip& area) const
+{
+    const RasterPicture* picture = call.textured ? &call.picture : nullptr;
+    const RasterVertex* v = _planVertices.data();
+    for (size_t i = call.firstStep; i < call.firstStep + call.stepCount; ++i) {
+        const RasterStep& s = _planSteps[i];
+        if (s.y1 <= area.y0 || s.y0 >= area.y1) continue;
+        switch (s.kind) {
+        case RasterStep::Kind::Triangle:
+            raster::triangle(_software, area, v[s.a], v[s.b], v[s.c], picture, s.mode);
+            break;
+        case RasterStep::Kind::Fill: raster::fillRect(_software, area, s.x, s.y, s.w, s.h, s.rgba, s.mode); break;
+        case RasterStep::Kind::Copy:
+            raster::copy(_software, area, *picture, s.sx, s.sy, s.w, s.h, s.x, s.y, s.flipX, s.flipY, s.rgba, s.mode);
+            break;
+        case RasterStep::Kind::Composite:
+            raster::composite(_software, area, s.image, s.w, s.h, s.x, s.y, s.mode);
+            break;
+        }
+    }
+}
+
+void Renderer::planQuad(Texture2D* texture, const RasterPicture* picture, uint32_t base, const int* six,
+                        RasterBlend mode)
+{
+    const RasterVertex* v = _planVertices.data() + base;
     bool drawable = true;
     for (int i = 0; i < 6; ++i) drawable = drawable && raster::drawable(v[six[i]]);
     QuadCorners corners;
+    auto twoTriangles = [&] {
+        planTriangle(base + six[0], base + six[1], base + six[2], mode);
+        planTriangle(base + six[3], base + six[4], base + six[5], mode);
+    };
     if (!drawable || !quadCorners(six, corners)) {
-        raster::triangle(_software, _clipPixels, v[six[0]], v[six[1]], v[six[2]], picture, mode);
-        raster::triangle(_software, _clipPixels, v[six[3]], v[six[4]], v[six[5]], picture, mode);
+        twoTriangles();
         return;
     }
+    RasterStep step{};
+    step.mode = mode;
     // An axis-aligned rectangle covers the same pixels as its two triangles.
     AlignedRect rect;
     const bool aligned = alignedRect(v, corners, rect);
@@ -681,8 +683,12 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
         x1 = firstCovered(rect.right);
         y0 = firstCovered(rect.top);
         y1 = firstCovered(rect.bottom);
+        std::memcpy(step.rgba, rect.rgba, 4);
         if (!picture) {
-            raster::fillRect(_software, _clipPixels, x0, y0, x1 - x0, y1 - y0, rect.rgba, mode);
+            step.kind = RasterStep::Kind::Fill;
+            step.x = x0, step.y = y0, step.w = x1 - x0, step.h = y1 - y0;
+            step.y0 = y0, step.y1 = y1;
+            _planSteps.push_back(step);
             ++_rasterQuads;
             return;
         }
@@ -701,19 +707,27 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
         int ox = 0, oy = 0;
         if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0),
                                                                   ordered, *picture, _software, ox, oy)) {
-            raster::composite(_software, _clipPixels, image->pixels.data(), image->width, image->height, ox, oy, mode);
+            step.kind = RasterStep::Kind::Composite;
+            step.image = image->pixels.data();
+            step.x = ox, step.y = oy, step.w = image->width, step.h = image->height;
+            step.y0 = oy, step.y1 = oy + image->height;
+            _planSteps.push_back(step);
             ++_rasterQuads;
             return;
         }
     }
     if (oneToOne) {
-        raster::copy(_software, _clipPixels, *picture, std::min(uLeft, uRight), std::min(vTop, vBottom), x1 - x0,
-                     y1 - y0, x0, y0, uLeft > uRight, vTop > vBottom, rect.rgba, mode);
+        step.kind = RasterStep::Kind::Copy;
+        step.sx = std::min(uLeft, uRight), step.sy = std::min(vTop, vBottom);
+        step.w = x1 - x0, step.h = y1 - y0;
+        step.x = x0, step.y = y0;
+        step.flipX = uLeft > uRight, step.flipY = vTop > vBottom;
+        step.y0 = y0, step.y1 = y1;
+        _planSteps.push_back(step);
         ++_rasterQuads;
         return;
     }
-    raster::triangle(_software, _clipPixels, v[six[0]], v[six[1]], v[six[2]], picture, mode);
-    raster::triangle(_software, _clipPixels, v[six[3]], v[six[4]], v[six[5]], picture, mode);
+    twoTriangles();
 }
 
 void Renderer::setFastPathEnabled(bool enabled)

@@ -9,9 +9,11 @@
 #include "engine/base/Types.h"
 #include "engine/renderer/FrameDamage.h"
 #include "engine/renderer/QuadRasterCache.h"
+#include "engine/renderer/RasterWorkers.h"
 #include "engine/renderer/SoftwareRaster.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Renderer;
@@ -58,30 +60,14 @@ public:
     // Off: quads are never kept as pictures (their rounding differs slightly
     // from drawing straight, which exact comparisons cannot allow).
     static void setQuadPicturesEnabled(bool enabled);
-    // Drawing in software, a frame whose damage covers much of the window (a
-    // new screen's first draw cost 150 ms) is drawn in bands of rows while
-    // its draw has run less than this long and the whole frame, counted from
-    // markFrameStart (input, timers and layout spend it too), less than half
-    // as long again; one band at least. The bands left are drawn in the
-    // frames after, with what changed meanwhile, and the window is shown the
-    // frame once it is whole, after at most kMostSplitFrames. 0 (the
-    // headless engine's, whose tests read a frame's pixels after it): every
-    // frame whole. A window sets kDrawBudgetMicroseconds.
-    static constexpr int64_t kDrawBudgetMicroseconds = 20000;
-    static constexpr int kBandRows = 64;
-    static constexpr int kMostSplitFrames = 12;
-    static void setDrawBudget(int64_t microseconds);
-    static int64_t drawBudget();
-    // Microseconds of the clock the budget is read on; null: a steady clock.
-    static void setDrawClock(int64_t (*clock)());
-    // The frame begins: what it does before its draw counts against the
-    // frame's budget, so a frame busy with a screen's layout draws what time
-    // is left, one band at least, and rests instead of running into the
-    // next. Without a mark only the draw's own budget holds.
-    void markFrameStart();
-    // Frames in a row that left bands for the next: 0 once the window shows
-    // the frame drawn.
-    int splitFrames() const { return _splitFrames; }
+    // Drawing in software, the areas that changed are drawn in bands of rows
+    // on this many threads, the caller among them, and the frame is shown
+    // the frame it is drawn: a new screen's first draw costs the window's
+    // whole area, which one thread draws in more than a frame at the window
+    // sizes players use. 1 (the headless engine's, and the default): the
+    // caller alone. A window sets what the machine has.
+    void setDrawThreads(int threads);
+    int drawThreads() const;
     const QuadRasterCache& quadCache() const { return _quadCache; }
 
     // Design space -> window pixels: pixel = design * scale + offset, y flipped
@@ -143,6 +129,28 @@ private:
         RasterClip clip; // the clip in window pixels when it was made
     };
 
+    // A software draw call turned into raster steps once, then replayed in
+    // each band of the window it reaches (by any drawing thread: steps only
+    // read what they point to).
+    struct RasterStep {
+        enum class Kind : uint8_t { Triangle, Fill, Copy, Composite };
+        Kind kind;
+        RasterBlend mode;
+        bool flipX, flipY;
+        int y0, y1; // the window rows it may touch
+        int x, y, w, h; // the destination rectangle (a triangle: unused)
+        int sx, sy; // a copy's source corner
+        uint32_t a, b, c; // a triangle's vertices in _planVertices
+        uint8_t rgba[4];
+        const uint8_t* image; // a kept picture
+    };
+    struct PlannedCall {
+        RasterClip clip, bounds;
+        RasterPicture picture;
+        bool textured;
+        size_t firstStep, stepCount;
+    };
+
     void record(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
                 const BlendFunc& blend);
     void drawRecorded();
@@ -152,15 +160,15 @@ private:
     RasterClip windowRect() const { return RasterClip{0, 0, _windowWidth, _windowHeight}; }
     void applyClip();
     bool drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount);
-    bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
-                      int indexCount, const BlendFunc& blend);
-    void drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend blend);
-    // The damage drawn one area after the other, each with every call that
-    // reaches it; `drawnCalls` marks the calls drawn.
-    void drawArea(const RasterClip& area, std::vector<char>& drawnCalls);
-    // The frame's damage, with what earlier frames left, in bands within the
-    // budget; true when nothing is left and the window may show it.
-    bool drawInBands(const RasterClip& window);
+    void planSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                      int indexCount, const BlendFunc& blend, const RasterClip& clip, const RasterClip& bounds);
+    void planQuad(Texture2D* texture, const RasterPicture* picture, uint32_t base, const int* six, RasterBlend mode);
+    void planTriangle(uint32_t a, uint32_t b, uint32_t c, RasterBlend mode);
+    void replay(const PlannedCall& call, const RasterClip& area) const;
+    void clearPlan();
+    // The frame's damage drawn in software: every call that reaches it
+    // planned, then the bands drawn on the drawing threads.
+    void drawDamageInSoftware();
 
     SDL_Renderer* _sdl = nullptr;
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0;
@@ -180,8 +188,11 @@ private:
     unsigned long long _drawCalls = 0;
     unsigned long long _recordedCalls = 0;
     unsigned long long _rasterQuads = 0;
-    std::vector<RasterVertex> _rasterVertices;
     QuadRasterCache _quadCache;
+    std::vector<RasterVertex> _planVertices;
+    std::vector<RasterStep> _planSteps;
+    std::vector<PlannedCall> _planCalls;
+    std::unique_ptr<RasterWorkers> _workers;
 
     // Partial redraw: this frame's calls, and what the window showed before.
     bool _recording = false;
@@ -202,13 +213,6 @@ private:
     };
     FrameSetting _shownSetting{};
     std::vector<RasterClip> _damage;
-    // A frame drawn over several: the areas still to draw, and those drawn
-    // that the window has not been shown yet.
-    std::vector<RasterClip> _pendingDamage;
-    std::vector<RasterClip> _unshownDamage;
-    int _splitFrames = 0;
-    int64_t _frameStart = 0;
-    bool _frameStartMarked = false;
 };
 
 } // namespace cocos2d

@@ -174,9 +174,10 @@ Stage buildStage(Texture2D* picture)
 
 // ourRasteriser off: SDL draws, as it does for an accelerated renderer,
 // whose frames are drawn whole whenever anything changed.
-void runSequence(bool quadPictures, int tolerance, bool ourRasteriser = true)
+void runSequence(bool quadPictures, int tolerance, bool ourRasteriser = true, int drawThreads = 1)
 {
     EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+    engine.director()->getRenderer()->setDrawThreads(drawThreads);
     Renderer::setQuadPicturesEnabled(quadPictures);
     Renderer::setFastPathEnabled(ourRasteriser);
     Renderer* renderer = engine.director()->getRenderer();
@@ -277,6 +278,12 @@ TEST(PartialRedraw, EveryFrameEqualsTheSceneDrawnWholeWithKeptPictures)
     runSequence(true, 2);
 }
 
+// Bands of one frame drawn side by side give the pixels one thread gives.
+TEST(PartialRedraw, EveryFrameEqualsTheSceneDrawnWholeOnSeveralThreads)
+{
+    runSequence(true, 2, true, 4);
+}
+
 TEST(PartialRedraw, FramesDrawnWholeBySDLAfterAChangeEqualTheSceneDrawnWhole)
 {
     runSequence(false, 0, false);
@@ -303,113 +310,35 @@ TEST(PartialRedraw, AStillFrameDrawsAndPresentsNothing)
     EXPECT_EQ(all.y1 - all.y0, kWindowH);
 }
 
-// The budget's clock: each reading advances it by gClockStep microseconds.
-int64_t gClockNow = 0, gClockStep = 0;
-int64_t chargingClock()
+// A window whose every frame changes much of it (a panel sliding over the
+// whole window, a screen switched every frame) is shown every frame, whole,
+// the very frame that drew it, on one drawing thread or several: no frame
+// is held back or shown in part.
+TEST(PartialRedraw, AFrameRenewedEveryFrameIsShownThatFrameOnAnyNumberOfThreads)
 {
-    return gClockNow += gClockStep;
-}
-
-// Steps until the window is shown a frame (at most 20 frames), each frame
-// after the first a split one; `before(n)` runs ahead of frame n + 1. The
-// frames it took.
-template <class Before>
-int framesUntilShown(EngineHarness& engine, Before&& before)
-{
-    Renderer* renderer = engine.director()->getRenderer();
-    int frames = 1;
-    engine.step(1);
-    for (; renderer->frameDamage().empty() && frames < 20; ++frames) {
-        EXPECT_EQ(renderer->splitFrames(), frames);
-        before(frames);
-        engine.step(1);
-    }
-    return frames;
-}
-
-// A window's draw budget of 30 ms, read on the charging clock.
-struct ChargedBudget {
-    ChargedBudget()
-    {
-        Renderer::setDrawBudget(30000);
-        Renderer::setDrawClock(chargingClock);
-    }
-    ~ChargedBudget()
-    {
-        Renderer::setDrawBudget(0);
-        Renderer::setDrawClock(nullptr);
-    }
-};
-
-// A frame whose damage covers much of the window is drawn in bands of rows
-// while the frame's draw budget lasts (here a reading of the clock costs a
-// third of it: three bands a frame); the window is shown nothing until the
-// frame is whole, and then the very pixels of the scene drawn whole, with
-// what changed meanwhile in the bands already drawn. A window whose pixels
-// are lost every frame, at a band a frame, still shows a whole frame after
-// the most frames a split may take.
-TEST(PartialRedraw, AFrameOverItsDrawBudgetIsDrawnInBandsAndShownWhole)
-{
-    ChargedBudget budget;
-    EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
-    Renderer* renderer = engine.director()->getRenderer();
-    WholeFrame whole(engine.view());
-    Texture2D* picture = gradient(40, 30);
-    Stage s = buildStage(picture);
-    constexpr int kBands = (kWindowH + Renderer::kBandRows - 1) / Renderer::kBandRows;
-
-    gClockStep = 10000;
-    engine.director()->runWithScene(s.scene);
-    int frames = framesUntilShown(engine, [&](int frame) {
-        if (frame == 2) s.label->setString("改了 changed"); // in a band drawn in the first frame
-    });
-    EXPECT_GE(frames, (kBands + 2) / 3);
-    EXPECT_LE(frames, (kBands + 2) / 3 + 1) << "the changed text's band besides";
-    EXPECT_EQ(renderer->splitFrames(), 0);
-    ASSERT_EQ(renderer->frameDamage().size(), 1u);
-    EXPECT_EQ(renderer->frameDamage()[0].y1 - renderer->frameDamage()[0].y0, kWindowH);
-    int x = 0, y = 0;
-    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
-    engine.step(1);
-    EXPECT_TRUE(renderer->frameDamage().empty()) << "a still frame after it";
-
-    // The window's pixels lost every frame: the split never catches up.
-    gClockStep = 30000;
-    frames = 0;
-    do {
-        renderer->invalidate();
-        engine.step(1);
-        ++frames;
-    } while (renderer->frameDamage().empty() && frames < 20);
-    EXPECT_EQ(frames, Renderer::kMostSplitFrames + 1);
-    EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
-}
-
-// The frame's budget, half as long again as the draw's, counts from the
-// frame's start: a frame whose timers spent two thirds of the draw's budget
-// draws two bands, not three, and one whose timers spent all of it draws one,
-// within the most frames a split may take.
-TEST(PartialRedraw, AFrameBusyBeforeItsDrawDrawsWhatTimeIsLeft)
-{
-    constexpr int kBands = (kWindowH + Renderer::kBandRows - 1) / Renderer::kBandRows;
-    static_assert(kBands <= Renderer::kMostSplitFrames + 1, "a band a frame ends within the split's frames");
-    struct Case {
-        int64_t timers;
-        int bandsAFrame;
-    };
-    for (const Case c : {Case{20000, 2}, Case{30000, 1}}) {
-        SCOPED_TRACE(std::to_string(c.timers) + " us of timers");
-        ChargedBudget budget;
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " drawing threads");
         EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+        Renderer* renderer = engine.director()->getRenderer();
+        renderer->setDrawThreads(threads);
+        EXPECT_EQ(renderer->drawThreads(), threads);
         WholeFrame whole(engine.view());
-        Stage s = buildStage(gradient(40, 30));
-        s.scene->schedule([timers = c.timers](float) { gClockNow += timers; }, "layout");
-
-        gClockStep = 10000;
+        Texture2D* picture = gradient(40, 30);
+        Stage s = buildStage(picture);
+        Sprite* slider = Sprite::createWithTexture(picture);
+        slider->setScale(12.f);
+        s.scene->addChild(slider, 50);
         engine.director()->runWithScene(s.scene);
-        EXPECT_EQ(framesUntilShown(engine, [](int) {}), (kBands + c.bandsAFrame - 1) / c.bandsAFrame);
-        int x = 0, y = 0;
-        EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+        for (int frame = 0; frame < 8; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            slider->setPosition(100.f + 97.3f * float(frame), 320.f);
+            s.label->setString("第" + std::to_string(frame) + "帧 frame");
+            if (frame % 3 == 2) renderer->invalidate(); // the window lost its pixels
+            engine.step(1);
+            EXPECT_GT(damagedArea(renderer), long(kWindowW) * kWindowH / 4) << "shown the frame it was drawn";
+            int x = 0, y = 0;
+            EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+        }
     }
 }
 
