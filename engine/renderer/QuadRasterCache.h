@@ -50,9 +50,13 @@ public:
     void setBudget(size_t bytes) { _budget = bytes; }
 
     // Larger quads are drawn directly: their images would crowd the budget.
-    static constexpr int kMaxPixels = 1024 * 1024;
-    // Frames an image may go unused before it is dropped.
-    static constexpr unsigned long long kKeepFrames = 50;
+    // A screen's background fills the window, and resampling it is most of
+    // a whole-window draw: windows up to 2560x1600 keep theirs.
+    static constexpr int kMaxPixels = 2560 * 1600;
+    // Frames an image may go unused before it is dropped: 30 s, so a panel
+    // or screen opened again soon after finds its pictures (the budget still
+    // drops the least recently used first).
+    static constexpr unsigned long long kKeepFrames = 750;
     // Bytes of image rows one frame makes: a screen seen the second time
     // would otherwise make all of its images in one frame, every one fresh
     // memory. An image is made a band of rows at a time, in the frames it is

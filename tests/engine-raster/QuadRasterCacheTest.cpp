@@ -87,9 +87,12 @@ TEST_F(QuadRasterCacheTest, UnusedPicturesAgeOutAndTheBudgetHolds)
         find(cache, *q);
         ASSERT_NE(find(cache, *q), nullptr);
     }
-    for (unsigned long long f = 0; f <= QuadRasterCache::kKeepFrames + 25; ++f) {
+    // At 25 frames a second: a picture unused for 20 s is still there for a
+    // panel opened again; one unused for 31 s is gone.
+    for (int f = 1; f <= 31 * 25; ++f) {
         ASSERT_NE(find(cache, kept), nullptr);
         cache.endFrame();
+        if (f == 20 * 25) EXPECT_EQ(cache.size(), 2u) << "kept for 20 s unused";
     }
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(cache.bytes(), 16u * 16 * 4);
@@ -111,13 +114,26 @@ TEST_F(QuadRasterCacheTest, UnusedPicturesAgeOutAndTheBudgetHolds)
     EXPECT_LE(small.bytes(), size_t(3 * 16 * 16 * 4) * 3 / 4);
 }
 
-TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
+// A screen's background as large as a 1920x1080 window is kept (made over
+// frames); a quad larger than any window's is drawn straight, always.
+TEST_F(QuadRasterCacheTest, AWindowsBackgroundIsKeptAndLargerQuadsAreNot)
 {
     QuadRasterCache cache;
-    Quad huge(0, 0, 2000, 1000);
-    find(cache, huge);
-    EXPECT_EQ(find(cache, huge), nullptr);
-    EXPECT_EQ(cache.bytes(), 0u);
+    Quad background(0, 0, 1920, 1080);
+    const QuadRasterCache::Image* image = nullptr;
+    for (int frame = 0; frame < 30 && !image; ++frame) {
+        image = find(cache, background);
+        cache.endFrame();
+    }
+    EXPECT_NE(image, nullptr);
+
+    QuadRasterCache other;
+    Quad huge(0, 0, 3000, 1700);
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_EQ(find(other, huge), nullptr);
+        other.endFrame();
+    }
+    EXPECT_EQ(other.bytes(), 0u);
 }
 
 } // namespace

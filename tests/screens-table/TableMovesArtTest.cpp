@@ -11,8 +11,11 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/renderer/Renderer.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
@@ -342,6 +345,45 @@ TEST_P(TableArtAtSize, EveryLabelOfTheSeatedPlayersWindowReads)
         EXPECT_FALSE(engine->screenshot(std::string("table_labels_") + name + "_" + size).empty());
         click(layer->panelHideButton(layer->openedPanel()));
     }
+}
+
+// The play panel's slide as the player sees it, the window drawing as the
+// program's does (on the machine's cores): each frame of the 0.3-s slide
+// reaches the window the frame it is drawn, each a new picture.
+TEST_P(TableArtAtSize, ThePlayPanelsSlideShowsEveryFrame)
+{
+    cocos2d::Renderer* renderer = engine->director()->getRenderer();
+    renderer->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
+    ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
+    engine->step(30);
+    cocos2d::ui::Button* button = layer->playButton();
+    ASSERT_NE(button, nullptr);
+    const cocos2d::Size size = button->getContentSize();
+    // Rows through the window's upper, middle and lower part, which the
+    // panel crosses.
+    const auto picture = [&] {
+        std::string rows;
+        for (int y : {windowHeight / 4, windowHeight / 2, windowHeight * 3 / 4}) {
+            for (int x = 0; x < windowWidth; ++x) {
+                const cocos2d::Color4B c = engine->pixelAtWindow(x, y);
+                rows += {char(c.r), char(c.g), char(c.b)};
+            }
+        }
+        return rows;
+    };
+    std::string last = picture();
+    engine->click(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    int moving = 0;
+    for (int frame = 1; frame <= 7; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        engine->step(1);
+        EXPECT_FALSE(renderer->frameDamage().empty()) << "shown the frame it was drawn";
+        const std::string now = picture();
+        moving += now != last;
+        last = now;
+    }
+    EXPECT_EQ(moving, 7) << "a new position every frame of the slide";
+    EXPECT_EQ(layer->openedPanel(), tablescreen::TablePanel::Play);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, TableArtAtSize,
