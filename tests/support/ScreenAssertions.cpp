@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace qptest {
@@ -353,6 +354,48 @@ PixelBox drawnBox(const EngineHarness& engine, Node* node, int margin)
     return ::testing::AssertionFailure() << name << " in window box (" << box.x0 << "," << box.y0 << ")-(" << box.x1
                                          << "," << box.y1 << ") shows ink pixels: first glyph " << atStart
                                          << ", last glyph " << atEnd;
+}
+
+::testing::AssertionResult drawnInColour(const EngineHarness& engine, Label* label, const Color3B& colour,
+                                         int tolerance)
+{
+    if (!label) return ::testing::AssertionFailure() << "no label";
+    const std::string name = "label \"" + label->getString() + "\"";
+    if (!isShown(label)) return ::testing::AssertionFailure() << name << " is hidden";
+    const Coverage c = measureCoverage(engine, {label}).front();
+    const std::vector<Color4B> shown = pixelsIn(engine, c.box);
+    std::vector<Color4B> core;
+    for (size_t k = 0; k < c.strength.size() && k < shown.size(); ++k)
+        if (c.strength[k] >= 0.9f) core.push_back(shown[k]);
+    if (core.size() < 4) return ::testing::AssertionFailure() << name << " shows no glyph core";
+    const Color3B drawn = medianByLuminance(core);
+    const int distance =
+        std::max({std::abs(drawn.r - colour.r), std::abs(drawn.g - colour.g), std::abs(drawn.b - colour.b)});
+    ::testing::AssertionResult result =
+        distance <= tolerance ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << name << "'s glyph cores (" << core.size() << " pixels) show " << colorText(drawn)
+                  << ", looked for " << colorText(colour);
+}
+
+::testing::AssertionResult inksApart(const EngineHarness& engine, Node* a, Node* b, int gap)
+{
+    if (!a || !b) return ::testing::AssertionFailure() << "no node";
+    auto inkAlone = [&](Node* node, Node* other) {
+        const bool otherVisible = other->isVisible();
+        other->setVisible(false);
+        const PixelBox ink = drawnBox(engine, node);
+        other->setVisible(otherVisible);
+        redraw(engine);
+        return ink;
+    };
+    const PixelBox inkA = inkAlone(a, b), inkB = inkAlone(b, a);
+    if (inkA.empty() || inkB.empty())
+        return ::testing::AssertionFailure() << (inkA.empty() ? "the first" : "the second") << " node draws nothing";
+    const bool apart =
+        inkA.x1 + gap <= inkB.x0 || inkB.x1 + gap <= inkA.x0 || inkA.y1 + gap <= inkB.y0 || inkB.y1 + gap <= inkA.y0;
+    ::testing::AssertionResult result = apart ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << "ink at x " << inkA.x0 << ".." << inkA.x1 << ", y " << inkA.y0 << ".." << inkA.y1 << " and at x "
+                  << inkB.x0 << ".." << inkB.x1 << ", y " << inkB.y0 << ".." << inkB.y1 << " (window pixels)";
 }
 
 ::testing::AssertionResult visibleOnTopAt(const EngineHarness& engine, Node* node, const Vec2& design)

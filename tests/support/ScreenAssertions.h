@@ -8,6 +8,11 @@
 //                                     drawn (not cut by a clip)
 //   visibleOnTopAt(engine, node, pt)  the colour at pt changes when the node
 //                                     is hidden: nothing covers it there
+//   drawnInColour(engine, label, c)   the glyphs' cores (the fill at full
+//                                     strength, no rim or ground blended in)
+//                                     show colour c
+//   inksApart(engine, a, b)           a's ink and b's ink, each found with
+//                                     the other hidden, do not meet
 //   allLabelsLegible(engine)          every label the player can see has a
 //                                     WCAG contrast of 4.5:1 against the
 //                                     median colour under its glyphs (3:1
@@ -69,6 +74,13 @@ PixelBox drawnBox(const EngineHarness& engine, cocos2d::Node* node, int margin =
 // Ink where the label's first and last glyph are laid out: the whole text is
 // drawn, not cut by a clip or the window's edge.
 ::testing::AssertionResult textDrawn(const EngineHarness& engine, cocos2d::Label* label);
+// The median colour, as drawn, of the label's pixels where its fill reaches
+// the screen at nearly full strength: the colour its glyphs' cores show.
+::testing::AssertionResult drawnInColour(const EngineHarness& engine, cocos2d::Label* label,
+                                         const cocos2d::Color3B& colour, int tolerance = 6);
+// The ink of a (drawn with b hidden) and the ink of b (drawn with a hidden)
+// at least gap pixels apart across or up: neither runs into or under the other.
+::testing::AssertionResult inksApart(const EngineHarness& engine, cocos2d::Node* a, cocos2d::Node* b, int gap = 1);
 // The pixel at the design point changes when the node is hidden.
 ::testing::AssertionResult visibleOnTopAt(const EngineHarness& engine, cocos2d::Node* node,
                                           const cocos2d::Vec2& design);
