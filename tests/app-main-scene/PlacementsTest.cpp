@@ -859,6 +859,10 @@ TEST_P(Placements, EverySocietyPageAndListHeadReadsOnOurArt)
         }
         for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, society))
             ADD_FAILURE() << qptest::describe(fault);
+        // The chat box's hint in the engine's grey, read through its rim.
+        if (shown(page.chatEditBox))
+            EXPECT_TRUE(qptest::drawnInColour(*engine, qptest::findLabel(page.chatEditBox, "输入聊天"),
+                                              Color3B(166, 166, 166)));
         std::string name = step.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

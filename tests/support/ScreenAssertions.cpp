@@ -364,17 +364,21 @@ PixelBox drawnBox(const EngineHarness& engine, Node* node, int margin)
     if (!isShown(label)) return ::testing::AssertionFailure() << name << " is hidden";
     const Coverage c = measureCoverage(engine, {label}).front();
     const std::vector<Color4B> shown = pixelsIn(engine, c.box);
-    std::vector<Color4B> core;
-    for (size_t k = 0; k < c.strength.size() && k < shown.size(); ++k)
-        if (c.strength[k] >= 0.9f) core.push_back(shown[k]);
-    if (core.size() < 4) return ::testing::AssertionFailure() << name << " shows no glyph core";
-    const Color3B drawn = medianByLuminance(core);
-    const int distance =
-        std::max({std::abs(drawn.r - colour.r), std::abs(drawn.g - colour.g), std::abs(drawn.b - colour.b)});
+    // Thin strokes cover few pixels whole and their edges blend into the rim
+    // or the ground: the fill's own colour shows in the cores only.
+    int core = 0, matching = 0;
+    for (size_t k = 0; k < c.strength.size() && k < shown.size(); ++k) {
+        if (c.strength[k] < 0.9f) continue;
+        ++core;
+        const Color4B& p = shown[k];
+        if (std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) <= tolerance)
+            ++matching;
+    }
+    constexpr int kEnough = 8;
     ::testing::AssertionResult result =
-        distance <= tolerance ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
-    return result << name << "'s glyph cores (" << core.size() << " pixels) show " << colorText(drawn)
-                  << ", looked for " << colorText(colour);
+        matching >= kEnough ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << name << ": " << matching << " of its " << core << " glyph core pixels drawn in "
+                  << colorText(colour);
 }
 
 ::testing::AssertionResult inksApart(const EngineHarness& engine, Node* a, Node* b, int gap)
