@@ -74,6 +74,10 @@ void CRichEditMessage::appendPieces(const std::vector<ChatPiece>& pieces, uint32
                 item->underlineColor = Color4B::GREEN;
                 item->underlineWidth = 2;
             }
+            if (colour == kNoticeColour) {
+                item->outlineColor = Color4B(colourOf(kNoticeRimColour), 255);
+                item->outlineWidth = 1;
+            }
             pushBackElement(item);
             break;
         }

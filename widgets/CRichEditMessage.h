@@ -26,11 +26,13 @@ constexpr uint32_t chatColour(uint8_t r, uint8_t g, uint8_t b)
 class CRichEditMessage : public cocos2d::ui::RichTextUI {
 public:
     static constexpr uint32_t kChatColour = chatColour(86, 58, 36);
-    // Orange and green as deep as the light chat panels need (4.5:1).
-    static constexpr uint32_t kNoticeColour = chatColour(176, 80, 0);
+    // Bright orange reads on the light chat panels only through its dark rim.
+    static constexpr uint32_t kNoticeColour = chatColour(255, 128, 0);
+    static constexpr uint32_t kNoticeRimColour = chatColour(72, 36, 8);
     static constexpr uint32_t kSystemColour = chatColour(30, 20, 12);
     // A deeper red than pure red, which reads at only 3.8:1 on the light chat panels.
     static constexpr uint32_t kTrumpetColour = chatColour(204, 0, 0);
+    // A deeper green than the items' bright green, as the light chat panels need (4.5:1).
     static constexpr uint32_t kAwardColour = chatColour(0, 118, 0);
     static constexpr float kFontSize = 22;
     static constexpr uint8_t kCommentChannel = 3;

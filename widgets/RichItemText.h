@@ -21,6 +21,10 @@ public:
 
     Color4B underlineColor = Color4B::WHITE;
     uint8_t underlineWidth = 0; // 0 = no underline and no clicks
+    // A rim round the glyphs, for a bright colour that does not read on a
+    // light ground by itself.
+    Color4B outlineColor = Color4B::BLACK;
+    uint8_t outlineWidth = 0; // 0 = no rim
 
 private:
     RichItemText(const Color3B& color, const std::string& text, float fontSize, int32_t linkTag);

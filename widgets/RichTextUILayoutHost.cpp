@@ -75,6 +75,7 @@ int RichTextUILayoutHost::makeText(int i, const std::string& utf8)
         label->underlineWidth = item->underlineWidth;
         label->enableLink();
     }
+    if (item->outlineWidth > 0) label->enableOutline(item->outlineColor, item->outlineWidth);
     label->setLableDelegate(_view);
     label->setColor(item->getColor());
     label->setOpacity(item->getOpacity());

@@ -25,6 +25,15 @@ void rimTitle(cocos2d::Label* title);
 // button shows.
 void rimButtonTitle(cocos2d::ui::Button* button);
 
+// The list arrow a drop-down button shows on its right: a child of the
+// button, or of one of its children (a ButtonEx's content), by this name.
+constexpr const char* kListArrowName = "ListArrow";
+
+// A drop-down button's title at this font size; a long one (the longest rule
+// names) shrinks to end `gap` short of the button's list arrow instead of
+// running under it.
+void setTitleBeforeListArrow(cocos2d::ui::Button* button, const std::string& title, float fontSize, float gap = 8);
+
 // Cap insets of the centred part of a frame: ratio x its size, centred.
 // The zero rectangle for a ratio outside 0..1.
 cocos2d::Rect centeredCapInsets(const std::string& frameName, float ratio);

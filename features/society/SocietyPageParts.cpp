@@ -3,9 +3,15 @@
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
+
+namespace {
+constexpr float kTermTitleSize = 24;
+}
 
 Label* SocietyPageParts::label(Node* parent, const std::string& text, float size, const Color4B& color, const Vec2& at,
                                const Vec2& anchor)
@@ -27,4 +33,9 @@ ui::Scale9Sprite* SocietyPageParts::box(Node* parent, const char* frame, const V
     box->setPosition(at);
     parent->addChild(box, z);
     return box;
+}
+
+void SocietyPageParts::termTitle(ui::Button* button, const std::string& title)
+{
+    setTitleBeforeListArrow(button, title, kTermTitleSize);
 }

@@ -331,14 +331,14 @@ void SocietyPanel::buildExchangePages()
         button->setZoomScale(-0.1f);
         button->setPressedActionEnabled(true);
         button->setTitleFontName(kWidgetFont);
-        button->setTitleFontSize(24);
         button->setTitleColor(Color3B(kMatchTextBrown));
-        button->setTitleText(toUtf8String(title));
-        // Brown on the brown button reads only with the light rim.
-        rimButtonTitle(button);
         Sprite* list = createFrameSprite("button_list.png");
+        list->setName(kListArrowName);
         list->setPosition(Vec2(110, 0));
         button->addContent(list);
+        // Brown on the brown button reads only with the light rim.
+        rimButtonTitle(button);
+        SocietyPageParts::termTitle(button, toUtf8String(title));
         button->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
             if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
         });
@@ -446,9 +446,9 @@ void SocietyPanel::refreshMatchPages()
         showMatchLogo(_match.exchangeLeftButton, exchange.left);
         showMatchLogo(_match.exchangeRightButton, exchange.right);
         if (!exchange.matchTimeTitle.empty())
-            _match.matchTimeButton->setTitleText(toUtf8String(exchange.matchTimeTitle));
-        _match.tableCountButton->setTitleText(toUtf8String(exchange.tableCountTitle));
-        _match.matchRuleButton->setTitleText(toUtf8String(exchange.ruleTitle));
+            SocietyPageParts::termTitle(_match.matchTimeButton, toUtf8String(exchange.matchTimeTitle));
+        SocietyPageParts::termTitle(_match.tableCountButton, toUtf8String(exchange.tableCountTitle));
+        SocietyPageParts::termTitle(_match.matchRuleButton, toUtf8String(exchange.ruleTitle));
         if (_match.noAidCheckBox) _match.noAidCheckBox->setVisible(true);
         _match.noAidLabel->setVisible(true);
     }

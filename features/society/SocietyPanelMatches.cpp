@@ -10,6 +10,7 @@
 #include "engine/ui/UILayout.h"
 #include "features/society/SocietyDialogRules.h"
 #include "features/society/SocietyMatchView.h"
+#include "features/society/SocietyPageParts.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
@@ -147,7 +148,7 @@ void SocietyPanel::chooseMatchTime()
         _model.exchangeMatch().day = uint8_t(tag);
         // The title alone: no redraw.
         static const char16_t* const kDays[3] = {u"周四 20:30", u"周五 20:30", u"周六 20:30"};
-        if (_match.matchTimeButton) _match.matchTimeButton->setTitleText(toUtf8String(kDays[tag - 4]));
+        SocietyPageParts::termTitle(_match.matchTimeButton, toUtf8String(kDays[tag - 4]));
     });
 }
 

@@ -30,8 +30,9 @@ namespace {
 const Color4B kPagesHeadBrown(141, 93, 44, 255);
 const Color3B kPagesTabBrown(85, 57, 35);
 const Color4B kPagesTextBrown(108, 49, 10, 255);
-// The chat box's hint: lighter than typed text, still readable on the white box.
-const Color3B kPagesHintBrown(150, 120, 90);
+// The chat box's hint is the engine's grey; on our nearly white box a brown
+// rim carries it.
+const Color4B kPagesHintRim(108, 49, 10, 255);
 constexpr int kChatBoxMaxLength = 62;
 
 // Our list head strips and caption plates are as dark as the browns written
@@ -176,8 +177,11 @@ void SocietyPanel::buildMySocietyPage()
     _pages.chatEditBox->setFont(kWidgetFont, 24);
     _pages.chatEditBox->setFontColor(kPagesTextBrown);
     _pages.chatEditBox->setPlaceholderFont(kWidgetFont, 24);
-    _pages.chatEditBox->setPlaceholderFontColor(kPagesHintBrown);
+    _pages.chatEditBox->setPlaceholderFontColor(Color3B::GRAY);
     _pages.chatEditBox->setPlaceHolder("输入聊天");
+    for (cocos2d::Node* part : _pages.chatEditBox->getProtectedChildren())
+        if (auto* hint = dynamic_cast<Label*>(part); hint && hint->getString() == "输入聊天")
+            hint->enableOutline(kPagesHintRim, 2);
     // The box takes more than a send lets through: the send check refuses the rest.
     _pages.chatEditBox->setMaxLength(kChatBoxMaxLength);
     chat->addChild(_pages.chatEditBox, 1);

@@ -80,14 +80,14 @@ IOfflineEngine& OfflineGameController::engine() const
 bool OfflineGameController::chooseMode(int mode)
 {
     if (mode < kHumanBlack || mode > kTwoPlayers) return false;
-    _chosenMode = mode;
+    _mode = mode;
     return true;
 }
 
 bool OfflineGameController::chooseLevel(int level)
 {
     if (level < 0 || level > kTopLevel) return false;
-    _chosenLevel = level;
+    _level = level;
     return true;
 }
 
@@ -142,8 +142,6 @@ void OfflineGameController::start()
 
 void OfflineGameController::startGame()
 {
-    _mode = _chosenMode;
-    _level = _chosenLevel;
     _rule = _chosenRule;
     _game.Reset();
     _board.clear();
@@ -201,12 +199,13 @@ void OfflineGameController::boardClick(uint8_t x, uint8_t y)
 
 void OfflineGameController::undo()
 {
+    // The computer's answer comes first: undo waits for the human's turn,
+    // also when two players took over the game while it searched.
+    if (computerBusy()) return;
     if (_mode == kTwoPlayers) {
         if (_board.takeBackOne()) _view.takeBackStone(false);
         return;
     }
-    // The computer's answer comes first: undo waits for the human's turn.
-    if (computerBusy()) return;
     // Back to the human's previous turn: his stone and the computer's answer,
     // or his stone alone when the computer has not answered it.
     const int count = isHumanTurn() ? 2 : 1;

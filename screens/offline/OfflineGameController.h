@@ -52,13 +52,14 @@ public:
     void setClock(Clock clock) { _clock = std::move(clock); }
     void setRandom(Random random) { _random = std::move(random); }
 
-    // Overlay choices; they take effect at the next start. False for values outside the tables.
+    // Overlay choices, false for values outside the tables. Mode and level
+    // apply at once, also to the running game: its next turn test and next
+    // search use them. A rule waits for the next start: the running game's
+    // engine has every move, a newly chosen one would have none.
     bool chooseMode(int mode);
     bool chooseLevel(int level);
     bool chooseRule(int rule);
-    int chosenMode() const { return _chosenMode; }
-    // The overlay opens on the running game's mode (it may have changed by a swap).
-    void syncChosenMode() { _chosenMode = _mode; }
+    int chosenRule() const { return _chosenRule; }
 
     // Player actions.
     void start();
@@ -119,7 +120,7 @@ private:
     CGameLogic _game;
     ChessBoardModel _board; // what the board view shows
 
-    int _chosenMode = kHumanBlack, _chosenLevel = 0, _chosenRule = 6;
+    int _chosenRule = 6;
     int _mode = kHumanBlack, _level = 0, _rule = 6;
     bool _running = false;
     int64_t _timeStamp = 0;

@@ -288,8 +288,8 @@ void SingleLayer::onButton(int tag)
     playSoundEffect(kButtonSound);
     switch (tag) {
     case kNewGameButton:
-        _controller->syncChosenMode();
-        _buttons[kModeButton]->setTitleText(modeText(_controller->chosenMode()));
+        // The game's mode may have changed by a swap since it was chosen.
+        _buttons[kModeButton]->setTitleText(modeText(_controller->mode()));
         _overlay->setVisible(true);
         break;
     case kCancelButton: _overlay->setVisible(false); break;

@@ -26,7 +26,6 @@
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
-#include <cmath>
 #include <new>
 
 using namespace cocos2d;
@@ -41,7 +40,6 @@ constexpr int kRulePanelMenuZ = 190;
 constexpr uint16_t kRulePanelButtonSound = 8;
 constexpr size_t kRulePanelNameLength = 39;
 constexpr float kRulePanelTitleSize = 30;
-constexpr const char* kRulePanelArrow = "ListArrow";
 constexpr float kRulePanelArrowGap = 8;
 
 Button* rulePanelButton(const char* frame, const char* title, const Vec2& at, float arrowX)
@@ -58,7 +56,7 @@ Button* rulePanelButton(const char* frame, const char* title, const Vec2& at, fl
     if (arrowX > 0) {
         rimButtonTitle(button);
         Sprite* arrow = createFrameSprite("button_list.png");
-        arrow->setName(kRulePanelArrow);
+        arrow->setName(kListArrowName);
         const Size size = button->getContentSize();
         arrow->setPosition(Vec2(size.width / 2 + arrowX, size.height / 2));
         button->addChild(arrow, 1);
@@ -86,19 +84,7 @@ void rulePanelEnable(Button* button, bool enabled)
 
 void rulePanelTitle(Button* button, const std::u16string& title)
 {
-    if (!button) return;
-    button->setTitleFontSize(kRulePanelTitleSize);
-    button->setTitleText(toUtf8String(title));
-    // A long title (the longest rule names) shrinks to end short of the
-    // button's list arrow instead of running under it.
-    Node* arrow = button->getChildByName(kRulePanelArrow);
-    Label* text = button->getTitleRenderer();
-    if (!arrow || !text) return;
-    const float room = 2 *
-        (arrow->getPositionX() - arrow->getContentSize().width / 2 - kRulePanelArrowGap -
-         button->getContentSize().width / 2);
-    const float width = text->getContentSize().width;
-    if (room > 0 && width > room) button->setTitleFontSize(std::floor(kRulePanelTitleSize * room / width));
+    setTitleBeforeListArrow(button, toUtf8String(title), kRulePanelTitleSize, kRulePanelArrowGap);
 }
 
 } // namespace

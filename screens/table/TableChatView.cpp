@@ -85,8 +85,6 @@ void TableChatView::addChatMessage(const TableChatSender& sender, uint8_t channe
 
 void TableChatView::addColouredText(const std::u16string& text, uint32_t colour)
 {
-    // The orange lines take the plain lines' orange: pure orange does not
-    // read on the light chat panel.
-    if (colour == tabletalk::kOrange) colour = CRichEditMessage::kNoticeColour;
+    // The orange lines are the plain lines' orange, read through its rim.
     if (chat()) chat()->appendText(text, colour, false, 0);
 }

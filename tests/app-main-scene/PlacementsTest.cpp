@@ -25,7 +25,9 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Placement.h"
+#include "tests/support/PlateFace.h"
 #include "widgets/AboveLayer.h"
+#include "widgets/ButtonEx.h"
 
 #include <cctype>
 #include <deque>
@@ -857,11 +859,25 @@ TEST_P(Placements, EverySocietyPageAndListHeadReadsOnOurArt)
         }
         for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, society))
             ADD_FAILURE() << qptest::describe(fault);
+        // The chat box's hint in the engine's grey, read through its rim.
+        if (shown(page.chatEditBox))
+            EXPECT_TRUE(qptest::drawnInColour(*engine, qptest::findLabel(page.chatEditBox, "输入聊天"),
+                                              Color3B(166, 166, 166)));
         std::string name = step.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         shoot("society_" + name + "_" + std::to_string(windowWidth));
     }
+    // The exchange's longest rule name drawn whole on its drop-down, clear of the list arrow.
+    auto* ruleButton = dynamic_cast<ButtonEx*>(match.matchRuleButton);
+    ASSERT_TRUE(ruleButton && ruleButton->getContentNode());
+    ASSERT_EQ(ruleButton->getContentNode()->getChildrenCount(), 1u) << "the arrow alone";
+    Node* arrow = ruleButton->getContentNode()->getChildren().at(0);
+    Label* rule = ruleButton->getTitleRenderer();
+    ASSERT_EQ(rule->getString(), "无禁手一手交换规则");
+    EXPECT_TRUE(qptest::textDrawn(*engine, rule));
+    EXPECT_TRUE(qptest::inksApart(*engine, rule, arrow));
+    EXPECT_TRUE(qptest::onPlateFace(*engine, rule, ruleButton));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),

@@ -650,19 +650,18 @@ TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
     EXPECT_EQ(scene->getPopupCount(), 0u);
 }
 
-// A table's chat line as the player reads it: drawn whole, in the orange
-// of a plain line (as deep as the light chat panel needs), and with no
-// badge (a system or prompt line's icon) on its row.
+// A table's chat line as the player reads it: drawn whole, in the bright
+// orange of a plain line (its dark rim carries it on the light chat panel),
+// and with no badge (a system or prompt line's icon) on its row.
 ::testing::AssertionResult drawnAsPlainLine(qptest::EngineHarness& engine, TableLayer* seat, const std::string& text)
 {
     qptest::redraw(engine);
     Label* label = qptest::findLabel(seat->chatView(), text);
     if (!label) return ::testing::AssertionFailure() << "no line " << text;
     if (!qptest::textDrawn(engine, label)) return ::testing::AssertionFailure() << text << " is not drawn whole";
-    int orange = 0;
-    for (const Color4B& pixel : qptest::pixelsIn(engine, qptest::drawnBox(engine, label, 0)))
-        orange += std::abs(pixel.r - 176) < 30 && std::abs(pixel.g - 80) < 30 && pixel.b < 40 ? 1 : 0;
-    if (orange < 10) return ::testing::AssertionFailure() << text << " is not orange";
+    if (::testing::AssertionResult orange = qptest::drawnInColour(engine, label, Color3B(255, 128, 0)); !orange)
+        return orange;
+    if (::testing::AssertionResult legible = qptest::allLabelsLegible(engine, label); !legible) return legible;
     const Rect row(label->convertToWorldSpace(Vec2::ZERO), label->getContentSize());
     std::function<Sprite*(Node*)> badge = [&](Node* node) -> Sprite* {
         auto* sprite = dynamic_cast<Sprite*>(node);

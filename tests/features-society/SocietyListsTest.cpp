@@ -653,8 +653,8 @@ std::vector<uint8_t> bytesOf(const std::vector<Record>& records)
     return bytes;
 }
 
-// The own society's chat line on the generated art: the box's hint and the
-// send button's title read.
+// The own society's chat line on the generated art: the box's hint, in the
+// engine's grey, and the send button's title read.
 TEST_F(SocietyListsTest, TheChatBoxHintAndTheSendTitleAreLegible)
 {
     SocietyPanel* panel = SocietyPanel::create();
@@ -666,7 +666,9 @@ TEST_F(SocietyListsTest, TheChatBoxHintAndTheSendTitleAreLegible)
     ui::Button* send = panel->pageWidgets().sendButton;
     ASSERT_NE(send, nullptr);
     ASSERT_TRUE(qptest::isShown(send));
-    ASSERT_NE(qptest::findLabel(send->getParent(), "输入聊天"), nullptr);
+    Label* hint = qptest::findLabel(send->getParent(), "输入聊天");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(qptest::drawnInColour(*engine, hint, Color3B(166, 166, 166)));
     int judged = 0;
     std::string faults;
     for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, send->getParent(), &judged))

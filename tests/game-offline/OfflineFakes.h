@@ -102,6 +102,7 @@ public:
     }
     void search(int level, uint8_t& x, uint8_t& y) override
     {
+        lastLevel = level;
         ++searches;
         struct Ended {
             std::atomic<int>& count;
@@ -162,6 +163,7 @@ public:
     std::atomic<bool> holdThroughStop{false};
     std::atomic<int> searches{0};
     std::atomic<int> searchesEnded{0};
+    std::atomic<int> lastLevel{-1}; // of the latest search
     int newGames = 0, undos = 0, stopRequests = 0;
 
 private:

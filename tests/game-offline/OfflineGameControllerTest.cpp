@@ -187,23 +187,68 @@ TEST(OfflineController, LeaveStopsARunningSearchWithoutWaitingWhileStartAndUndoW
     }
 }
 
-// Decision: mode, level and rule chosen in the menus apply from the next
-// start; the running game keeps its engine, which has every move.
-TEST(OfflineController, ARuleChosenMidGameWaitsForTheNextGame)
+// Mode and level chosen in the menus apply to the running game at once: the
+// next search, the top level's clock and undo, the turn test. The rule waits
+// for the next start: the running game keeps its engine, which has every move.
+TEST(OfflineController, ModeAndLevelChosenMidGameApplyAtOnceWhileTheRuleWaits)
 {
     OfflineRig rig;
     rig.start(kHuman, 0, kRuleFreeStyle);
     rig.play(7, 7);
-    rig.controller.chooseRule(kRuleRenju);
-    rig.controller.chooseMode(kTwo);
-    rig.controller.chooseLevel(4);
-    EXPECT_EQ(rig.controller.rule(), kRuleFreeStyle);
-    EXPECT_EQ(rig.controller.mode(), kHuman);
-    EXPECT_EQ(rig.controller.level(), 0);
+    EXPECT_EQ(rig.freeEngine->lastLevel.load(), 0);
+
+    EXPECT_TRUE(rig.controller.chooseLevel(3));
+    EXPECT_EQ(rig.controller.level(), 3);
     rig.play(8, 8);
-    EXPECT_EQ(rig.freeEngine->placed.size(), 4u) << "the free engine keeps getting every move";
+    EXPECT_EQ(rig.freeEngine->lastLevel.load(), 3) << "the next search";
+    rig.seconds += 5;
+    EXPECT_TRUE(rig.controller.chooseLevel(4));
+    EXPECT_TRUE(rig.controller.clockShown());
+    EXPECT_EQ(rig.controller.clockSecondsLeft(), 25) << "counted from the computer's last move";
+    rig.controller.undo();
+    EXPECT_EQ(rig.view.toasts, std::vector<std::u16string>{u"最高难度不能悔棋！"});
+    EXPECT_EQ(rig.controller.moveCount(), 4);
+    EXPECT_TRUE(rig.controller.chooseLevel(1));
+    EXPECT_FALSE(rig.controller.clockShown());
+    rig.seconds += 60;
+    rig.controller.frame();
+    EXPECT_TRUE(rig.controller.running()) << "no clock below the top level";
+
+    EXPECT_TRUE(rig.controller.chooseRule(kRuleRenju));
+    EXPECT_EQ(rig.controller.rule(), kRuleFreeStyle);
+
+    // Two players take over the board: stones alternate, nothing recorded, no search.
+    EXPECT_TRUE(rig.controller.chooseMode(kTwo));
+    const int searches = rig.freeEngine->searches.load();
+    rig.controller.boardClick(9, 9);
+    rig.controller.boardClick(10, 10);
+    ASSERT_EQ(rig.view.stones.size(), 6u);
+    EXPECT_EQ(rig.view.stones[4].colour, kStoneBlack);
+    EXPECT_EQ(rig.view.stones[5].colour, kStoneWhite);
+    EXPECT_EQ(rig.controller.game().GetMoveCount(), 4);
+    EXPECT_EQ(rig.freeEngine->searches.load(), searches);
+
+    // Back to the computer: the turn test asks the new mode.
+    EXPECT_TRUE(rig.controller.chooseMode(kComputer));
+    rig.controller.boardClick(11, 11);
+    EXPECT_EQ(rig.view.stones.size(), 6u) << "black's turn is the computer's now";
+    EXPECT_TRUE(rig.controller.chooseMode(kHuman));
+    rig.play(11, 11);
+    EXPECT_EQ(rig.view.stones.size(), 8u) << "and the computer answers";
+    EXPECT_EQ(rig.freeEngine->lastLevel.load(), 1);
     EXPECT_EQ(rig.renjuEngine->placed.size(), 0u);
     EXPECT_EQ(rig.renjuEngine->searches.load(), 0);
+
+    // Two players chosen while the computer thinks: undo still waits for its answer.
+    rig.freeEngine->hold = true;
+    rig.controller.boardClick(12, 12);
+    ASSERT_TRUE(rig.controller.computerBusy());
+    EXPECT_TRUE(rig.controller.chooseMode(kTwo));
+    rig.controller.undo();
+    EXPECT_EQ(rig.controller.moveCount(), 9);
+    rig.freeEngine->release();
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.controller.moveCount(), 10) << "the answer is placed";
 
     rig.controller.start();
     EXPECT_EQ(rig.controller.rule(), kRuleRenju);
@@ -213,6 +258,8 @@ TEST(OfflineController, ARuleChosenMidGameWaitsForTheNextGame)
     EXPECT_FALSE(rig.controller.chooseRule(5));
     EXPECT_FALSE(rig.controller.chooseLevel(5));
     EXPECT_FALSE(rig.controller.chooseMode(3));
+    EXPECT_EQ(rig.controller.level(), 1);
+    EXPECT_EQ(rig.controller.mode(), kTwo);
 }
 
 TEST(OfflineController, UndoTakesBackAPairWithinTheLevelsLimits)

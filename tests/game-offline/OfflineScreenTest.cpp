@@ -135,7 +135,7 @@ protected:
     void clickCell(int x, int y)
     {
         ChessBoard* board = screen->getBoard();
-        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)) / uiScale);
+        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
         waitForComputer();
     }
     void waitForComputer()
@@ -157,6 +157,7 @@ protected:
     }
 
     void checkSettingsMenus();
+    void checkChoicesApplyToTheRunningGame();
 
     int windowWidth = 1280, windowHeight = 720;
     int64_t seconds = 1700000000;
@@ -284,6 +285,52 @@ TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhere
     checkSettingsMenus();
 }
 
+// During a game the overlay's level and mode menus, clicked where they are
+// drawn, change the game in play: its next search runs at the chosen level,
+// two players take over its board, and the top level's clock shows at once.
+void OfflineScreenTest::checkChoicesApplyToTheRunningGame()
+{
+    newGame(0, 0, 6);
+    engine->step(100); // the start banner has gone
+    clickCell(7, 7);
+    ASSERT_EQ(fakeFree->lastLevel.load(), 0);
+    auto choose = [&](int button, int tag) {
+        press(SingleLayer::kNewGameButton);
+        ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
+        press(button);
+        pickMenuItem(tag);
+        press(SingleLayer::kCancelButton);
+        ASSERT_FALSE(screen->getSettingsOverlay()->isVisible());
+    };
+
+    choose(SingleLayer::kLevelButton, 3);
+    EXPECT_EQ(screen->getButton(SingleLayer::kLevelButton)->getTitleText(), SingleLayer::levelText(3));
+    ASSERT_EQ(screen->getBoard()->model().moveCount, 2) << "the game goes on";
+    clickCell(8, 8);
+    EXPECT_EQ(fakeFree->lastLevel.load(), 3) << "the computer answers at the chosen level";
+    EXPECT_EQ(stoneColour(0, 1), kStoneWhite);
+
+    choose(SingleLayer::kModeButton, 2);
+    const int searches = fakeFree->searches.load();
+    clickCell(9, 9);
+    clickCell(10, 10);
+    EXPECT_EQ(stoneColour(9, 9), kStoneBlack);
+    EXPECT_EQ(stoneColour(10, 10), kStoneWhite) << "two players take turns on the board";
+    EXPECT_EQ(fakeFree->searches.load(), searches) << "and the computer stays out";
+
+    ASSERT_FALSE(qptest::isShown(screen->getClockLabel()));
+    choose(SingleLayer::kLevelButton, 4);
+    engine->step();
+    EXPECT_TRUE(qptest::textDrawn(*engine, screen->getClockLabel())) << "the top level's clock runs";
+    EXPECT_TRUE(screen->controller().running());
+    EXPECT_FALSE(engine->screenshot("offline_choices_mid_game_" + std::to_string(windowWidth)).empty());
+}
+
+TEST_F(OfflineScreenTest, TheLevelAndModeChosenDuringAGameApplyToIt)
+{
+    checkChoicesApplyToTheRunningGame();
+}
+
 class OfflineScreenAt1600 : public OfflineScreenTest {
 protected:
     OfflineScreenAt1600()
@@ -301,6 +348,11 @@ protected:
 TEST_F(OfflineScreenAt1600, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
 {
     checkSettingsMenus();
+}
+
+TEST_F(OfflineScreenAt1600, TheLevelAndModeChosenDuringAGameApplyToIt)
+{
+    checkChoicesApplyToTheRunningGame();
 }
 
 // A new game asked for while the computer thinks: its toast is drawn on top

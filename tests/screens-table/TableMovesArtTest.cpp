@@ -320,15 +320,20 @@ TEST_P(TableArtAtSize, EveryLabelOfTheSeatedPlayersWindowReads)
     engine->tapKey(SDLK_RETURN);
     engine->step(2);
     // Wrapped on the chat's width: its first piece.
-    std::function<bool(cocos2d::Node*)> linkRefused = [&](cocos2d::Node* node) {
+    std::function<cocos2d::Label*(cocos2d::Node*)> linkRefused = [&](cocos2d::Node* node) -> cocos2d::Label* {
         auto* label = dynamic_cast<cocos2d::Label*>(node);
-        if (label && label->getString().rfind("抱歉，只有黄金会员", 0) == 0) return true;
+        if (label && label->getString().rfind("抱歉，只有黄金会员", 0) == 0) return label;
         for (cocos2d::Node* child : node->getChildren())
-            if (linkRefused(child)) return true;
-        return false;
+            if (cocos2d::Label* found = linkRefused(child)) return found;
+        return nullptr;
     };
-    ASSERT_TRUE(linkRefused(layer->chatView()));
+    ASSERT_NE(linkRefused(layer->chatView()), nullptr);
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer)) << "the game, " << size;
+    // The plain line and the orange line keep their bright orange; their rim
+    // carries them (judged above).
+    const cocos2d::Color3B orange(255, 128, 0);
+    EXPECT_TRUE(qptest::drawnInColour(*engine, qptest::findLabel(layer->chatView(), "悔棋到第10步"), orange)) << size;
+    EXPECT_TRUE(qptest::drawnInColour(*engine, linkRefused(layer->chatView()), orange)) << size;
     EXPECT_FALSE(engine->screenshot("table_labels_" + size).empty());
 
     click(layer->chatToggle());

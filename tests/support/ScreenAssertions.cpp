@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace qptest {
@@ -353,6 +354,52 @@ PixelBox drawnBox(const EngineHarness& engine, Node* node, int margin)
     return ::testing::AssertionFailure() << name << " in window box (" << box.x0 << "," << box.y0 << ")-(" << box.x1
                                          << "," << box.y1 << ") shows ink pixels: first glyph " << atStart
                                          << ", last glyph " << atEnd;
+}
+
+::testing::AssertionResult drawnInColour(const EngineHarness& engine, Label* label, const Color3B& colour,
+                                         int tolerance)
+{
+    if (!label) return ::testing::AssertionFailure() << "no label";
+    const std::string name = "label \"" + label->getString() + "\"";
+    if (!isShown(label)) return ::testing::AssertionFailure() << name << " is hidden";
+    const Coverage c = measureCoverage(engine, {label}).front();
+    const std::vector<Color4B> shown = pixelsIn(engine, c.box);
+    // Thin strokes cover few pixels whole and their edges blend into the rim
+    // or the ground: the fill's own colour shows in the cores only.
+    int core = 0, matching = 0;
+    for (size_t k = 0; k < c.strength.size() && k < shown.size(); ++k) {
+        if (c.strength[k] < 0.9f) continue;
+        ++core;
+        const Color4B& p = shown[k];
+        if (std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) <= tolerance)
+            ++matching;
+    }
+    constexpr int kEnough = 8;
+    ::testing::AssertionResult result =
+        matching >= kEnough ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << name << ": " << matching << " of its " << core << " glyph core pixels drawn in "
+                  << colorText(colour);
+}
+
+::testing::AssertionResult inksApart(const EngineHarness& engine, Node* a, Node* b, int gap)
+{
+    if (!a || !b) return ::testing::AssertionFailure() << "no node";
+    auto inkAlone = [&](Node* node, Node* other) {
+        const bool otherVisible = other->isVisible();
+        other->setVisible(false);
+        const PixelBox ink = drawnBox(engine, node);
+        other->setVisible(otherVisible);
+        redraw(engine);
+        return ink;
+    };
+    const PixelBox inkA = inkAlone(a, b), inkB = inkAlone(b, a);
+    if (inkA.empty() || inkB.empty())
+        return ::testing::AssertionFailure() << (inkA.empty() ? "the first" : "the second") << " node draws nothing";
+    const bool apart =
+        inkA.x1 + gap <= inkB.x0 || inkB.x1 + gap <= inkA.x0 || inkA.y1 + gap <= inkB.y0 || inkB.y1 + gap <= inkA.y0;
+    ::testing::AssertionResult result = apart ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << "ink at x " << inkA.x0 << ".." << inkA.x1 << ", y " << inkA.y0 << ".." << inkA.y1 << " and at x "
+                  << inkB.x0 << ".." << inkB.x1 << ", y " << inkB.y0 << ".." << inkB.y1 << " (window pixels)";
 }
 
 ::testing::AssertionResult visibleOnTopAt(const EngineHarness& engine, Node* node, const Vec2& design)

@@ -8,6 +8,10 @@
 //                                     drawn (not cut by a clip)
 //   visibleOnTopAt(engine, node, pt)  the colour at pt changes when the node
 //                                     is hidden: nothing covers it there
+//   drawnInColour(engine, label, c)   the glyphs' cores are drawn in colour
+//                                     c, not only their blended edges
+//   inksApart(engine, a, b)           a's ink and b's ink, each found with
+//                                     the other hidden, do not meet
 //   allLabelsLegible(engine)          every label the player can see has a
 //                                     WCAG contrast of 4.5:1 against the
 //                                     median colour under its glyphs (3:1
@@ -69,6 +73,14 @@ PixelBox drawnBox(const EngineHarness& engine, cocos2d::Node* node, int margin =
 // Ink where the label's first and last glyph are laid out: the whole text is
 // drawn, not cut by a clip or the window's edge.
 ::testing::AssertionResult textDrawn(const EngineHarness& engine, cocos2d::Label* label);
+// Glyph cores in this colour: among the pixels the label's fill reaches at
+// nearly full strength (its strokes' edges blend into a rim or the ground),
+// enough drawn in it within the tolerance.
+::testing::AssertionResult drawnInColour(const EngineHarness& engine, cocos2d::Label* label,
+                                         const cocos2d::Color3B& colour, int tolerance = 6);
+// The ink of a (drawn with b hidden) and the ink of b (drawn with a hidden)
+// at least gap pixels apart across or up: neither runs into or under the other.
+::testing::AssertionResult inksApart(const EngineHarness& engine, cocos2d::Node* a, cocos2d::Node* b, int gap = 1);
 // The pixel at the design point changes when the node is hidden.
 ::testing::AssertionResult visibleOnTopAt(const EngineHarness& engine, cocos2d::Node* node,
                                           const cocos2d::Vec2& design);
