@@ -125,7 +125,15 @@ bool canWriteFolder(const std::string& folder, std::string* why)
         if (why) *why = std::strerror(errno);
         return false;
     }
+    // A byte too: a full disk still makes a file, but keeps nothing in it.
+    const char byte = 0;
+    ssize_t wrote;
+    do {
+        wrote = ::write(fd, &byte, 1);
+    } while (wrote < 0 && errno == EINTR);
+    const int error = wrote == 1 ? 0 : wrote < 0 ? errno : ENOSPC;
     ::close(fd);
     ::unlink(probe.c_str());
-    return true;
+    if (error && why) *why = std::strerror(error);
+    return error == 0;
 }

@@ -37,6 +37,7 @@ UserDataFolder locateUserDataFolder(const UserDataEnvironment& env);
 // still returned: canWriteFolder tells.
 UserDataFolder prepareUserDataFolder(const UserDataEnvironment& env);
 
-// Whether a file can be made in the folder (tried, then removed); `why` gets
-// the system's reason when not.
+// Whether a file can be made in the folder and a byte written to it (tried,
+// then removed: a full disk fails the byte); `why` gets the system's reason
+// when not.
 bool canWriteFolder(const std::string& folder, std::string* why = nullptr);

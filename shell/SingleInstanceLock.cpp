@@ -31,12 +31,14 @@ SingleInstanceLock::Result SingleInstanceLock::acquire(const std::string& lockFi
         // No user data folder at all: nothing is kept, so copies cannot clash
         // (the start already said the folder cannot be written).
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Result::NotNeeded;
-        // A folder that cannot be written: the folder itself is locked instead.
-        if (error == EACCES || error == EROFS) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder that cannot be written, or a disk too full for one more
+        // file: the folder itself is locked instead.
+        const bool unwritable = error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT;
+        if (unwritable) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         // Anything else in the file's place: without a lock any number of
         // copies would share one settings file.
         if (fd < 0) {
-            if (why) *why = std::strerror(error == EACCES || error == EROFS ? errno : error);
+            if (why) *why = std::strerror(unwritable ? errno : error);
             return Result::Unavailable;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps a second copy of the program from starting: the first copy holds an
-// exclusive lock on a file in the user data folder for as long as it runs.
+// exclusive lock on a file in the user data folder for as long as it runs;
+// where no file can be made there (a folder it may not write, a full disk),
+// on the folder itself.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "engine/platform/GLViewImpl.h"
 
+#include "engine/platform/RendererProbeEnvironment.h"
 #include "engine/platform/WindowName.h"
 #include "engine/renderer/Texture2D.h"
 
@@ -118,12 +119,12 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
     if (!_window) return false;
     // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
     const bool chosenByUser = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    // llvmpipe starts its rasteriser threads with the context; none are
-    // needed for a look at the driver's name.
-    const bool quietProbe = !chosenByUser && !std::getenv("LP_NUM_THREADS");
-    if (quietProbe) setenv("LP_NUM_THREADS", "0", 0);
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-    if (quietProbe) unsetenv("LP_NUM_THREADS");
+    {
+        // No shader cache written (a full disk would end the start in the
+        // driver), no rasteriser threads for a look at the driver's name.
+        const RendererProbeEnvironment probe(!chosenByUser);
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (_sdlRenderer && !chosenByUser && drawsWithSoftwareGL(_sdlRenderer)) {
         SDL_DestroyRenderer(_sdlRenderer);
         _sdlRenderer = nullptr;

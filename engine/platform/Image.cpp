@@ -30,16 +30,14 @@ bool endsWithNoCase(const std::string& s, const char* suffix)
     return true;
 }
 
-// The format a file's leading bytes name.
-Image::Format formatOfFile(const std::string& path)
+Image::Format formatOf(PictureKind kind)
 {
-    unsigned char head[16] = {};
-    size_t got = 0;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
+    switch (kind) {
+    case PictureKind::Png: return Image::Format::PNG;
+    case PictureKind::Jpeg: return Image::Format::JPG;
+    case PictureKind::Bmp: return Image::Format::BMP;
+    default: return Image::Format::UNKNOWN;
     }
-    return Image::detectFormat(head, got);
 }
 
 } // namespace
@@ -57,12 +55,8 @@ bool Image::readDeclaredSize(const unsigned char* data, size_t len, int& width, 
 Image::Format Image::detectFormat(const unsigned char* data, size_t len)
 {
     if (!data) return Format::UNKNOWN;
-    switch (pictureKindOf(data, len)) {
-    case PictureKind::Png: return Format::PNG;
-    case PictureKind::Jpeg: return Format::JPG;
-    case PictureKind::Bmp: return Format::BMP;
-    default: break;
-    }
+    const Format format = formatOf(pictureKindOf(data, len));
+    if (format != Format::UNKNOWN) return format;
     if (ZipUtils::isCCZBuffer(data, len)) return Format::CCZ;
     return Format::UNKNOWN;
 }
@@ -152,10 +146,13 @@ bool Image::initWithImageFileResized(const std::string& path, int width, int hei
     request.maxSourcePixels = maxSourcePixels;
     ShrunkPicture picture;
     if (shrinkPictureFile(full, request, picture) != PictureStatus::Ok) return false;
+    afterFileRead(full);
+    // The format is the one of the bytes read: the path may name another
+    // file by now (a named pipe there would hold a new open for good).
     _pixels.swap(picture.pixels);
     _width = picture.width;
     _height = picture.height;
-    _format = formatOfFile(full);
+    _format = formatOf(picture.kind);
     _filePath = full;
     return true;
 }

@@ -58,6 +58,11 @@ public:
     // Largest side accepted from any decoder.
     static constexpr int kMaxSide = 8192;
 
+protected:
+    // Called when a picture file has been read whole and closed; nothing of
+    // it is read from its path again. Tests change the file here.
+    virtual void afterFileRead(const std::string& /*path*/) {}
+
 private:
     bool save(SDL_RWops* out, const std::string& filename) const;
     bool decodeWithSDLImage(const unsigned char* data, size_t len, const char* type);

@@ -858,7 +858,8 @@ PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPi
     unsigned char head[16] = {};
     const size_t got = source.read(head, sizeof head);
     if (!source.seek(0)) return PictureStatus::Unreadable;
-    switch (pictureKindOf(head, got)) {
+    out.kind = pictureKindOf(head, got);
+    switch (out.kind) {
     case PictureKind::Png: {
         PngJob job(source, request, out);
         readPng(job);

@@ -66,15 +66,16 @@ struct PictureRequest {
 
 enum class PictureStatus { Ok, Unreadable, TooLarge };
 
+enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
+
 struct ShrunkPicture {
     std::vector<unsigned char> pixels; // RGBA, straight alpha
     int width = 0;
     int height = 0;
     int sourceWidth = 0; // as declared
     int sourceHeight = 0;
+    PictureKind kind = PictureKind::Unknown; // as the leading bytes read name it
 };
-
-enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
 
 // The format a picture's leading bytes name.
 PictureKind pictureKindOf(const unsigned char* data, size_t len);

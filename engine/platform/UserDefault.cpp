@@ -130,13 +130,18 @@ void UserDefault::recover(const std::string& damaged)
     // Every whole entry is kept: the remembered accounts and the machine
     // identity must not go with one cut line.
     for (SalvagedSetting& entry : salvageSettings(damaged)) _values[entry.key] = std::move(entry.value);
-    const std::string badPath = _path + kDamagedFileSuffix;
-    // The damaged file is only replaced once a copy of it is kept beside it.
-    const bool kept = FileUtils::getInstance()->writeStringToFile(damaged, badPath);
-    if (kept) save();
+    // The damaged file goes beside the store, never over a copy kept at an
+    // earlier damage. A store that cannot be written now (a full disk) puts
+    // it back: the next start reads it again.
+    const std::string badPath = setAsideAsDamaged(_path);
+    const bool kept = !badPath.empty();
+    const bool replaced = kept && save();
+    if (kept && !replaced) std::rename(badPath.c_str(), _path.c_str());
     log("UserDefault: %s could not be read whole; %zu entries kept%s%s", _path.c_str(), _values.size(),
-        kept ? ", the damaged file is kept as " : ", no copy of the damaged file could be written",
-        kept ? badPath.c_str() : "");
+        replaced   ? ", the damaged file is kept as "
+            : kept ? " for this run, the damaged file is left in place"
+                   : ", the damaged file could not be set aside",
+        replaced ? badPath.c_str() : "");
 }
 
 bool UserDefault::save() const

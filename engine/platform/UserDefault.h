@@ -2,9 +2,10 @@
 // Persistent key/value settings in "UserDefault.xml" in the writable path.
 // Every set is written through to disk at once (temporary file in the same
 // folder, fsync, rename), so the program may end at any moment without losing
-// a setting. A file that does not parse is kept beside it as
-// "UserDefault.xml.bad" and every entry still readable in it is kept; a file
-// above 4 MiB is not read but moved there. A store that cannot be written is
+// a setting. A file that does not parse is moved beside it as
+// "UserDefault.xml.bad" (".bad.2" and on when earlier copies are there) and
+// every entry still readable in it is kept; a file above 4 MiB is not read
+// but moved there the same way. A store that cannot be written is
 // said once on standard error. All calls are safe from any thread.
 
 #include "engine/base/Data.h"
@@ -44,7 +45,7 @@ public:
 private:
     UserDefault();
     void load();
-    // A store that does not parse: keeps what can be read and a copy "<name>.bad".
+    // A store that does not parse: keeps what can be read, and the file as "<name>.bad" once the store is rewritten.
     void recover(const std::string& damaged);
     bool lookup(const char* key, std::string& out);
     void store(const char* key, std::string value);

@@ -227,8 +227,12 @@ uint32_t loadSocietyChatHistory(const std::string& path, std::vector<tagRTSociet
     bool any = false;
     for (size_t i = 0; i < slots; ++i) {
         const auto* slot = reinterpret_cast<const uint8_t*>(bytes.data()) + i * kSocietyEventSlot;
-        // A damaged slot cannot be a record; the others still can.
+        // A damaged slot cannot be a record; the others still can. Nor is a
+        // slot without a sender (a file of zero bytes, which a crash or a full
+        // disk can leave) one: the save never writes one.
         if (readAt<uint16_t>(slot + offsetof(tagRTSocietyEventInfo, textLength)) > kSocietyEventMaxText) continue;
+        const size_t senderAt = offsetof(tagRTSocietyEventInfo, sender) + offsetof(tagSocietyChatSender, userId);
+        if (readAt<uint32_t>(slot + senderAt) == 0) continue;
         tagRTSocietyEventInfo event;
         std::memcpy(&event, slot, sizeof event);
         if (!any) first = event.eventId;

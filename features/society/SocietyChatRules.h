@@ -110,7 +110,8 @@ SocietyWatchDecision decideSocietyWatch(int roomServerId, int roomTableCount, bo
 // The history file: user data folder + "society/society_event_<id>.dat".
 std::string societyChatHistoryPath(const std::string& userDataPath, uint32_t societyId);
 // The first 50 slots, in order (a longer file's first 50, the file kept as it
-// is); a slot whose n is above 30 is skipped; a size of 0 loads nothing, and
+// is); a slot whose n is above 30, or whose sender is 0 (as in a slot of zero
+// bytes), is skipped; a size of 0 loads nothing, and
 // so does a file cut inside a slot, which is moved aside to "<path>.bad" (or
 // the first free ".bad.<n>", an earlier copy kept) for the next save to start
 // afresh. The first loaded event's id, or 0.

@@ -3,6 +3,7 @@
 #include "common/UserDataFolder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -80,10 +81,20 @@ public:
         size_t done = 0;
         while (done < _used) {
             ssize_t w = ::write(_fd, _buffer + done, _used - done);
-            if (w <= 0) break;
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (!_error) _error = w < 0 ? errno : ENOSPC;
+                break;
+            }
             done += size_t(w);
         }
         _used = 0;
+    }
+    // The first write's failure (an errno value), 0 while every byte went out.
+    int error() const { return _error; }
+    void fail(int error)
+    {
+        if (!_error) _error = error;
     }
 
 private:
@@ -95,6 +106,7 @@ private:
     int _fd;
     char _buffer[2048];
     size_t _used = 0;
+    int _error = 0;
 };
 
 // The same formatting into a std::string, for the functions tests call.
@@ -341,25 +353,30 @@ private:
     size_t _used = 0;
 };
 
-// Opens the report in the user data folder's "exception" folder, else a new
-// file of its own in the temporary folder; `path` gets the file's name.
+// Opens the report in the user data folder's "exception" folder; -1 (errno
+// set) when it cannot be made, or when there is no user data folder (errno 0).
 int openReport(const CrashReporter::LocalTime& t, PathBuffer& path)
 {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    if (g_reportFolder[0]) {
-        ::mkdir(g_userFolder, 0700);
-        ::mkdir(g_reportFolder, 0700);
-        path.add(g_reportFolder).add("exception_");
-        path.number(unsigned(t.year), 4).add(".").number(unsigned(t.month), 2).add(".").number(unsigned(t.day), 2);
-        path.add("_").number(unsigned(t.hour), 2).add(".").number(unsigned(t.minute), 2).add(".");
-        path.number(unsigned(t.second), 2).add(".rpt");
-        const int fd = ::open(path.c_str(), flags | O_TRUNC, 0600);
-        if (fd >= 0) return fd;
+    if (!g_reportFolder[0]) {
+        errno = 0;
+        return -1;
     }
-    // Never an existing file: the temporary folder is shared with other users.
-    path = PathBuffer();
+    ::mkdir(g_userFolder, 0700);
+    ::mkdir(g_reportFolder, 0700);
+    path.add(g_reportFolder).add("exception_");
+    path.number(unsigned(t.year), 4).add(".").number(unsigned(t.month), 2).add(".").number(unsigned(t.day), 2);
+    path.add("_").number(unsigned(t.hour), 2).add(".").number(unsigned(t.minute), 2).add(".");
+    path.number(unsigned(t.second), 2).add(".rpt");
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_TRUNC, 0600);
+}
+
+// A new file of its own in the temporary folder, for a report that cannot go
+// to the user data folder. Never an existing file: the folder is shared with
+// other users.
+int openFallbackReport(PathBuffer& path)
+{
     path.add(g_fallbackFolder).add("qingping_exception_").number(static_cast<unsigned long>(::getpid()), 0).add(".rpt");
-    return ::open(path.c_str(), flags | O_EXCL, 0600);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_EXCL, 0600);
 }
 
 // Tells the person who started the program where the report is.
@@ -369,14 +386,29 @@ void announceReport(const char* path)
     w.text("qingping: crash report written to ").text(path).text("\n");
 }
 
+// And where it could not be kept (a full disk), in the system's words.
+void sayNotWritten(const char* path, int error)
+{
+    const char* why = ::strerrordesc_np(error);
+    Writer w(STDERR_FILENO);
+    w.text("qingping: the crash report could not be written to ").text(path).text(" (");
+    if (why)
+        w.text(why);
+    else
+        w.text("error ").dec(unsigned(error));
+    w.text(")\n");
+}
+
 CrashReporter::LocalTime now()
 {
     return CrashReporter::localTimeFromEpoch(int64_t(::time(nullptr)), g_utcOffsetSeconds);
 }
 
-// The whole report. `signal` 0 means an uncaught C++ exception described by `what`.
-void writeReport(int fd, const CrashReporter::LocalTime& t, int signal, int code, uintptr_t faultAddress,
-                 const char* what, void* const* frames, int frameCount)
+// The whole report; 0 once every byte of it is on the disk, else the first
+// failure's errno value. `signal` 0 means an uncaught C++ exception described
+// by `what`.
+int writeReport(int fd, const CrashReporter::LocalTime& t, int signal, int code, uintptr_t faultAddress,
+                const char* what, void* const* frames, int frameCount)
 {
     Writer w(fd);
     w.text("Exception report:");
@@ -415,11 +447,16 @@ void writeReport(int fd, const CrashReporter::LocalTime& t, int signal, int code
     for (int i = 0; i < frameCount; ++i) {
         w.hex(uintptr_t(frames[i]), 16).text("  ");
         w.flush();
-        // Writes "module(symbol+0xoff) [0xaddr]\n" straight to the file, no allocation.
+        // Writes "module(symbol+0xoff) [0xaddr]\n" straight to the file, no
+        // allocation, and says nothing of a failure: a file it did not grow
+        // (a full disk) tells.
+        const off_t before = ::lseek(fd, 0, SEEK_CUR);
         ::backtrace_symbols_fd(&frames[i], 1, fd);
+        if (before >= 0 && ::lseek(fd, 0, SEEK_CUR) == before) w.fail(ENOSPC);
     }
     w.flush();
-    ::fsync(fd);
+    if (!w.error() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) w.fail(errno);
+    return w.error();
 }
 
 uintptr_t instructionPointer(void* context, siginfo_t* info)
@@ -454,13 +491,31 @@ void reportOnce(int signal, int code, const uintptr_t* faultAddress, const char*
     void* frames[kMaxFrames];
     int count = ::backtrace(frames, kMaxFrames);
     const uintptr_t address = faultAddress ? *faultAddress : (count > 0 ? uintptr_t(frames[0]) : 0);
-    PathBuffer path;
     const CrashReporter::LocalTime when = now();
-    int fd = openReport(when, path);
-    if (fd < 0) return;
-    writeReport(fd, when, signal, code, address, what, frames, count);
-    ::close(fd);
-    announceReport(path.c_str());
+    // The user data folder, else the temporary folder. A report cut short
+    // (a full disk) is removed, not left empty or half written, and said.
+    for (int place = 0; place < 2; ++place) {
+        PathBuffer path;
+        const int fd = place == 0 ? openReport(when, path) : openFallbackReport(path);
+        if (fd < 0) {
+            if (errno) sayNotWritten(path.c_str(), errno);
+            continue;
+        }
+        int error = writeReport(fd, when, signal, code, address, what, frames, count);
+        if (::close(fd) != 0 && !error && errno != EINTR) error = errno;
+        if (!error) {
+            announceReport(path.c_str());
+            return;
+        }
+        ::unlink(path.c_str());
+        sayNotWritten(path.c_str(), error);
+    }
+    // Kept nowhere on the disk: the report goes to the person who started the program.
+    {
+        Writer w(STDERR_FILENO);
+        w.text("qingping: the crash report follows\n");
+    }
+    writeReport(STDERR_FILENO, when, signal, code, address, what, frames, count);
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* context)

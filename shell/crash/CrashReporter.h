@@ -2,6 +2,8 @@
 // Turns a crash into a plain-text report in the "exception" folder of the
 // user data folder (a new file in $TMPDIR when that cannot be written), says
 // on standard error where it is, and ends the process with a failing status.
+// A report that cannot be written whole (a full disk) is removed and said;
+// when it fits in neither folder, it is written to standard error instead.
 //
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on an
 // alternate stack; uncaught C++ exceptions (including the bare "Arguments

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +130,38 @@ TEST(SingleInstanceLock, AFolderThatCannotBeWrittenIsLockedItselfAndNoFolderNeed
     SingleInstanceLock second; // a lock of its own, as another process holds
     EXPECT_EQ(second.acquire(folder + "/instance.lock"), SingleInstanceLock::Result::HeldElsewhere);
     ::chmod(folder.c_str(), 0700);
+}
+
+// A disk too full for one more file: the folder itself is locked. The full
+// disk is a tmpfs of a few inodes, mounted where only this test's process
+// sees it: that needs root (or a user namespace that grants mounts).
+TEST(SingleInstanceLock, OnADiskTooFullForTheLockFileTheFolderIsLocked)
+{
+    qptest::ScratchFolder dir("qp-lock");
+    ASSERT_TRUE(dir.ok());
+    const std::string folder = dir / "full";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    enum : int { kTaken = 0, kNotTaken = 1, kNotFull = 2, kNoMount = 77 };
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,nr_inodes=8") != 0)
+            _exit(kNoMount);
+        int made = 0;
+        while (::mkdir((folder + "/filler" + std::to_string(made)).c_str(), 0700) == 0 && made < 100) ++made;
+        if (errno != ENOSPC) _exit(kNotFull);
+        SingleInstanceLock first, second;
+        const bool taken = first.acquire(folder + "/instance.lock") == SingleInstanceLock::Result::Taken &&
+            second.acquire(folder + "/instance.lock") == SingleInstanceLock::Result::HeldElsewhere;
+        _exit(taken ? kTaken : kNotTaken);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no private mount for a full disk";
+    ASSERT_NE(WEXITSTATUS(status), kNotFull);
+    EXPECT_EQ(WEXITSTATUS(status), kTaken);
 }
 
 TEST(CParameterGlobal, Defaults)

@@ -1,20 +1,23 @@
 // The real program where the user data folder is a problem: without HOME,
 // XDG_DATA_HOME, APPDATA and a home of its own it refuses to start and says
-// why, writing nothing anywhere; with a folder that cannot be written it says
-// so once and runs on.
+// why, writing nothing anywhere; with a folder that cannot be written, or on
+// a full disk, it says so once and runs on.
 
 #include "ChildProgram.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -126,6 +129,60 @@ TEST(UserFolderTest, AnUnwritableFolderIsNamedOnceAndTheProgramRunsOn)
     const std::string said = readFile(errPath);
     EXPECT_EQ(count(said, "cannot write the user folder"), 1u) << said;
     EXPECT_NE(said.find(warning), std::string::npos) << said;
+}
+
+// A full disk: no file may grow past 0 bytes (files can still be made, as
+// on a disk whose blocks are all taken). Standard error is a pipe, read as
+// the program runs.
+TEST(UserFolderTest, OnAFullDiskWhatIsNotKeptIsSaidAndTheProgramRunsOn)
+{
+    Folder folder{qptest::makeTempFolder("user-folder")};
+    ASSERT_FALSE(folder.path.empty());
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(errPipe[1], 2) < 0) _exit(126);
+        close(errPipe[0]);
+        // A write past the limit fails (EFBIG) instead of raising SIGXFSZ.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(126);
+        setenv("APPDATA", folder.path.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(QP_PROGRAM, QP_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ProgramGuard guard{pid};
+    close(errPipe[1]);
+    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    std::string said;
+    auto readSaid = [&] {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(got));
+    };
+    const std::string user = folder.path + "/qingping/";
+    const std::string folderLine = "cannot write the user folder " + user + " (" + std::strerror(EFBIG) + ")";
+    const std::string settingsLine = "cannot write the settings file " + user + "UserDefault.xml";
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while ((said.find(folderLine) == std::string::npos || said.find(settingsLine) == std::string::npos) &&
+           Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        readSaid();
+    }
+    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(3)), -1) << "the program must run on\n" << said;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 0);
+    readSaid();
+    close(errPipe[0]);
+    EXPECT_EQ(count(said, folderLine), 1u) << said;
+    EXPECT_EQ(count(said, settingsLine), 1u) << said;
+    EXPECT_EQ(said.find("crash report"), std::string::npos) << said;
+    EXPECT_EQ(qptest::folderEntries(user).count("exception"), 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,26 +101,49 @@ std::vector<std::string> filesIn(const std::string& dir, const std::string& pref
     return found;
 }
 
-// `prepare` may lay out the folder before the child starts.
-void runChild(ChildRun& run, const std::string& mode, void (*prepare)(const std::string& folder) = nullptr)
+enum class Disk { Roomy, Full };
+
+// `prepare` may lay out the folder before the child starts. On a full disk
+// (no file may grow past 0 bytes: files can still be made, as on a disk
+// whose blocks are all taken) standard error is a pipe, read to its end.
+void runChild(ChildRun& run, const std::string& mode, void (*prepare)(const std::string& folder) = nullptr,
+              Disk disk = Disk::Roomy)
 {
     char pattern[] = "/tmp/qp_crash_XXXXXX";
     run.folder = mkdtemp(pattern);
     for (const char* sub : {"/start", "/tmp"}) mkdir((run.folder + sub).c_str(), 0700);
     if (prepare) prepare(run.folder);
     const std::string errPath = run.folder + "/stderr.txt";
+    int errPipe[2] = {-1, -1};
+    if (disk == Disk::Full) {
+        ASSERT_EQ(pipe(errPipe), 0);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir((run.folder + "/start").c_str()) != 0) _exit(99);
         setenv("APPDATA", run.folder.c_str(), 1);
         setenv("TMPDIR", (run.folder + "/tmp").c_str(), 1);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = disk == Disk::Full ? errPipe[1] : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, 2);
+        if (disk == Disk::Full) {
+            close(errPipe[0]);
+            // A write past the limit fails (EFBIG) instead of raising SIGXFSZ.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(97);
+        }
         execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, mode.c_str(), static_cast<char*>(nullptr));
         _exit(98);
     }
+    if (disk == Disk::Full) {
+        close(errPipe[1]);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) run.stderrText.append(buffer, size_t(got));
+        close(errPipe[0]);
+    }
     waitpid(pid, &run.status, 0);
-    run.stderrText = readFile(errPath);
+    if (disk == Disk::Roomy) run.stderrText = readFile(errPath);
     run.reports = filesIn(run.folder + "/qingping/exception", "exception_");
 }
 
@@ -180,6 +205,31 @@ TEST(CrashReporterProcess, FallsBackToAFileOfItsOwnInTheTemporaryFolder)
     ASSERT_EQ(fallback.size(), 1u) << run.stderrText;
     EXPECT_NE(readFile(fallback[0]).find("Exception report:"), std::string::npos);
     EXPECT_NE(run.stderrText.find("crash report written to " + fallback[0]), std::string::npos) << run.stderrText;
+}
+
+// On a full disk neither report file can be written: none is left behind,
+// empty or cut short, nor called written; each place is named with the
+// system's reason, and the report itself goes to standard error.
+TEST(CrashReporterProcess, OnAFullDiskTheReportGoesToStandardError)
+{
+    ChildRun run;
+    runChild(run, "segv", nullptr, Disk::Full);
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+    EXPECT_TRUE(run.reports.empty()) << run.reports[0];
+    EXPECT_TRUE(filesIn(run.folder + "/tmp", "qingping_exception_").empty());
+    EXPECT_EQ(run.stderrText.find("crash report written to"), std::string::npos) << run.stderrText;
+    const std::string notWritten = "the crash report could not be written to ";
+    for (const std::string& place :
+         {run.folder + "/qingping/exception/exception_", run.folder + "/tmp/qingping_exception_"}) {
+        const size_t said = run.stderrText.find(notWritten + place);
+        ASSERT_NE(said, std::string::npos) << place << "\n" << run.stderrText;
+        const std::string line = run.stderrText.substr(said, run.stderrText.find('\n', said) - said);
+        EXPECT_NE(line.find(std::string("(") + std::strerror(EFBIG) + ")"), std::string::npos) << line;
+    }
+    for (const char* part :
+         {"the crash report follows\n", "Exception report:", "SIGSEGV ACCESS_VIOLATION", "Call stack:", "crash_child"})
+        EXPECT_NE(run.stderrText.find(part), std::string::npos) << part << "\n" << run.stderrText;
 }
 
 } // namespace

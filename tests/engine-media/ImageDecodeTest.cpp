@@ -7,7 +7,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -271,6 +275,77 @@ TEST(ImageResize, AFileIsReadStraightToTheAskedSize)
     EXPECT_EQ(Color4B(shrunk.getData()[0], shrunk.getData()[1], shrunk.getData()[2], shrunk.getData()[3]),
               Color4B(0, 0, 0, 255));
     EXPECT_LE(largest, size_t(side) * side + 64 * 1024) << "the decoder's one byte a pixel, no whole conversion";
+}
+
+// Once read, a picked picture's path may name something else: here a named
+// pipe holding another picture's first bytes, its writer's end open (so an
+// open of it does not wait, and a read takes the bytes). Nothing of it is
+// opened again: the format is the one of the bytes read, and the pipe's
+// bytes are left where they are.
+class SwappedAfterRead : public Image {
+public:
+    explicit SwappedAfterRead(std::vector<unsigned char> other) : _other(std::move(other)) {}
+    ~SwappedAfterRead() override
+    {
+        if (_pipe >= 0) ::close(_pipe);
+    }
+    bool swapped() const { return _pipe >= 0; }
+    int bytesLeftInPipe() const
+    {
+        int left = -1;
+        return ::ioctl(_pipe, FIONREAD, &left) == 0 ? left : -1;
+    }
+
+protected:
+    void afterFileRead(const std::string& path) override
+    {
+        if (::unlink(path.c_str()) != 0 || ::mkfifo(path.c_str(), 0600) != 0) return;
+        // Read and write: the open waits for no other end.
+        _pipe = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (_pipe >= 0 && ::write(_pipe, _other.data(), _other.size()) != ssize_t(_other.size())) {
+            ::close(_pipe);
+            _pipe = -1;
+        }
+    }
+
+private:
+    std::vector<unsigned char> _other;
+    int _pipe = -1;
+};
+
+TEST(ImageResize, APictureIsNotOpenedAgainAfterItsRead)
+{
+    TempFolder folder;
+    auto picture = solidPicture("a.png", 9, 5, Color4B(200, 40, 10, 255));
+    Image source;
+    ASSERT_TRUE(source.initWithRawData(picture.rgba.data(), ssize_t(picture.rgba.size()), 9, 5, 8));
+    ASSERT_TRUE(source.saveToFile(folder.file("a.png")));
+    ASSERT_TRUE(source.saveToFile(folder.file("a.jpg")));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(source.getData()), 9, 5, 32,
+                                                              36, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(surface, folder.file("a.bmp").c_str()), 0);
+    SDL_FreeSurface(surface);
+
+    struct Case {
+        const char* file;
+        Image::Format format;
+        const char* inPipe;
+    } cases[] = {{"a.png", Image::Format::PNG, "a.bmp"},
+                 {"a.jpg", Image::Format::JPG, "a.png"},
+                 {"a.bmp", Image::Format::BMP, "a.jpg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<unsigned char> other = readFile(folder.file(c.inPipe));
+        ASSERT_FALSE(other.empty());
+        const std::string path = folder.file(std::string("picked-") + c.file);
+        writeFile(path, readFile(folder.file(c.file)));
+        SwappedAfterRead image(other);
+        ASSERT_TRUE(image.initWithImageFileResized(path, 3, 3, 45));
+        ASSERT_TRUE(image.swapped());
+        EXPECT_EQ(image.getFileType(), c.format);
+        EXPECT_EQ(image.bytesLeftInPipe(), int(other.size())) << "the path was opened again and read";
+    }
 }
 
 } // namespace

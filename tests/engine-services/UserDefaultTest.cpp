@@ -1,6 +1,7 @@
 // The settings store: write-through durability, restarts, damaged files and concurrent use.
 #include "engine/platform/UserDefault.h"
 
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefaultSalvage.h"
 
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -165,6 +168,44 @@ TEST_F(UserDefaultTest, ADamagedStoreKeepsEveryWholeEntryAndACopyBesideIt)
             EXPECT_EQ(readFile(path + ".bad"), c.text) << c.what;
         }
     }
+}
+
+// Each damaged store is kept: a second damage goes beside the first copy,
+// not over it. While the store cannot be written (a full disk), the damaged
+// file stays where it is, for the next start to read again.
+TEST_F(UserDefaultTest, EveryDamagedStoreIsKeptAside)
+{
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string damages[] = {
+        "<userDefaultRoot><entry key=\"AccountsRecord0\">one</entry><entry key=\"Mach",
+        "<userDefaultRoot><entry key=\"AccountsRecord0\">two</entry><entr",
+        "<userDefaultRoot><entry key=\"AccountsRecord0\">three</entry><",
+    };
+    for (const std::string& damaged : {damages[0], damages[1]}) {
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(damaged, path));
+        EXPECT_EQ(restart()->getStringForKey("AccountsRecord0"), damaged == damages[0] ? "one" : "two");
+    }
+    EXPECT_EQ(readFile(path + ".bad"), damages[0]);
+    EXPECT_EQ(readFile(path + ".bad.2"), damages[1]);
+    EXPECT_EQ(restart()->getStringForKey("AccountsRecord0"), "two") << "the rewritten store";
+
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(damages[2], path));
+    cocos2d::AtomicFile::DurableCalls& calls = cocos2d::AtomicFile::durableCalls();
+    const cocos2d::AtomicFile::DurableCalls real = calls;
+    calls.sync = [](int) {
+        errno = ENOSPC;
+        return -1;
+    };
+    testing::internal::CaptureStderr();
+    const std::string seen = restart()->getStringForKey("AccountsRecord0");
+    const std::string said = testing::internal::GetCapturedStderr();
+    calls = real;
+    EXPECT_EQ(seen, "three") << "kept for this run";
+    EXPECT_EQ(readFile(path), damages[2]);
+    EXPECT_NE(::access((path + ".bad.3").c_str(), F_OK), 0);
+    EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
+    EXPECT_EQ(restart()->getStringForKey("AccountsRecord0"), "three");
+    EXPECT_EQ(readFile(path + ".bad.3"), damages[2]) << "set aside once the store is written";
 }
 
 TEST_F(UserDefaultTest, TheSalvageReadsAWholeStoreAsTheParserDoes)

@@ -1,6 +1,6 @@
 // Random bytes as society chat replies and as a history file. Byte 0 picks
 // the reader; whatever the rest holds, nothing is read past it, every event
-// kept has at most 30 text units, and a saved history loads back the same.
+// kept has at most 30 text units, and every history row loaded has a sender.
 
 #include "features/society/SocietyChatRules.h"
 
@@ -42,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<tagRTSocietyEventInfo> events;
         loadSocietyChatHistory(path, events);
         if (events.size() > kSocietyHistorySlots) __builtin_trap();
-        for (const tagRTSocietyEventInfo& event : events) checkChatEvent(event);
+        for (const tagRTSocietyEventInfo& event : events) {
+            checkChatEvent(event);
+            // A slot without a sender is no row (the save never writes one).
+            if (event.sender.userId == 0) __builtin_trap();
+        }
         std::remove(path.c_str());
         std::remove((path + ".bad").c_str()); // a damaged history is moved there
     }

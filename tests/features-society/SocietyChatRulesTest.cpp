@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -257,25 +258,29 @@ TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
     EXPECT_EQ(+loaded[1].eventId, 3u);
 
     // Sizes: whole slots load, the first 50 of a longer file (kept as it
-    // is), a damaged slot among them skipped; a file cut inside a slot loads
-    // nothing and is moved aside, whole, for the next save to start afresh;
-    // nothing or a missing file load none and stay as they are.
+    // is), a damaged slot among them skipped, and a slot of zero bytes (no
+    // sender) too; a file cut inside a slot loads nothing and is moved
+    // aside, whole, for the next save to start afresh; nothing or a missing
+    // file load none and stay as they are.
     struct Size {
         size_t bytes;
         uint32_t damagedSlot; // 1-based, 0 for none
+        std::vector<uint32_t> zeroSlots; // 1-based
         size_t records;
         uint32_t first;
         bool setAside;
     };
     const Size sizes[] = {
-        {234, 0, 2, 1, false}, {5850, 1, 49, 2, false}, {52 * 117, 0, 50, 1, false}, {0, 0, 0, 0, false},
-        {200, 0, 0, 0, true},  {5849, 0, 0, 0, true},   {5851, 0, 0, 0, true},
+        {234, 0, {}, 2, 1, false},        {5850, 1, {}, 49, 2, false},   {52 * 117, 0, {}, 50, 1, false},
+        {351, 0, {1, 2, 3}, 0, 0, false}, {351, 0, {1, 3}, 1, 2, false}, {0, 0, {}, 0, 0, false},
+        {200, 0, {}, 0, 0, true},         {5849, 0, {}, 0, 0, true},     {5851, 0, {}, 0, 0, true},
     };
     for (const Size& s : sizes) {
         std::vector<uint8_t> bytes;
         for (uint32_t i = 1; bytes.size() < s.bytes; ++i) {
             tagRTSocietyEventInfo e = event(i, 7);
             if (i == s.damagedSlot) e.textLength = 31;
+            if (std::find(s.zeroSlots.begin(), s.zeroSlots.end(), i) != s.zeroSlots.end()) std::memset(&e, 0, sizeof e);
             const auto* raw = reinterpret_cast<const uint8_t*>(&e);
             bytes.insert(bytes.end(), raw, raw + sizeof e);
         }

@@ -3,7 +3,7 @@
 # it has drawn, check a screenshot of the display has non-black pixels, check
 # its window has the size of the default preset at the top-left corner and a
 # UTF-8 name, a second copy ends saying why and raises it, resize it smaller and larger (it
-# must live on and fill the window), end it
+# must live on and fill the window), check the GL driver wrote no shader cache, end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
 # <build dir>/screenshots/. Xvfb is always stopped. The program's user data
 # goes to a temporary folder.
@@ -135,6 +135,14 @@ run_once() {
   brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
   if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then
     echo "smoke: the picture did not grow with the window (render driver '$driver')" >&2
+    exit 1
+  fi
+
+  # The renderer's probe leaves the GL driver no shader cache to write: on a
+  # full disk, Mesa's mapped cache index ends the start with SIGBUS.
+  if compgen -G "$work/cache/mesa_shader_cache*" >/dev/null; then
+    echo "smoke: the GL driver wrote a shader cache at start (render driver '$driver'):" >&2
+    ls -d "$work/cache/"mesa_shader_cache* >&2
     exit 1
   fi
 
