@@ -150,8 +150,11 @@ TEST_F(QuadRasterCacheTest, PicturesAreMadeWithinTheFramesAllowanceAndComeOutAsI
         EXPECT_EQ(find(cache, q), nullptr) << "first sighting";
         total += size_t(std::ceil(q.v[2].x)) * 1000 * 4;
     }
-    const int framesNeeded = int((total + QuadRasterCache::kNewBytesPerFrame - 1) / QuadRasterCache::kNewBytesPerFrame);
-    ASSERT_GE(framesNeeded, 2) << "more than one frame's allowance";
+    // A frame makes a megabyte of rows: a fresh page costs tens of
+    // microseconds, and a screen seen again would make all of its pictures
+    // in its first frame.
+    const int framesNeeded = int((total + (1 << 20) - 1) >> 20);
+    ASSERT_EQ(framesNeeded, 12);
     std::vector<const QuadRasterCache::Image*> whole(quads.size(), nullptr);
     std::vector<size_t> wholeAt;
     for (int frame = 1; frame <= framesNeeded + 2; ++frame) {
@@ -164,6 +167,7 @@ TEST_F(QuadRasterCacheTest, PicturesAreMadeWithinTheFramesAllowanceAndComeOutAsI
         wholeAt.push_back(made);
     }
     EXPECT_LT(wholeAt.front(), quads.size()) << "not all in one frame";
+    EXPECT_LT(wholeAt[size_t(framesNeeded) - 3], quads.size()) << "not within fewer frames than the allowance gives";
     // Rows are whole units of the allowance: a frame more at most.
     EXPECT_EQ(wholeAt[size_t(framesNeeded)], quads.size()) << "all whole within the allowance";
 
