@@ -103,10 +103,11 @@ struct TableClock {
 };
 
 inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std::chrono::milliseconds think,
-                                   uint8_t memberLevel)
+                                   uint8_t memberLevel, uint16_t crowd)
 {
     World::Options options;
     options.memberLevel = memberLevel;
+    options.crowd = crowd;
     options.opponent.clock = [clock] { return clock->now(); };
     options.lifetime = std::chrono::seconds(240);
     options.nickname = u"新手";
@@ -130,9 +131,10 @@ class WorldWalk : public mainscene::MainSceneTest {
 protected:
     // The computer thinks `think` before each move (none unless a walk says);
     // the player has that member level (the world's gold membership unless a
-    // walk says).
-    explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0), uint8_t memberLevel = 2)
-        : world{worldOptions(tableClock, think, memberLevel)}
+    // walk says); `crowd` users sit in 自由二区.
+    explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0), uint8_t memberLevel = 2,
+                       uint16_t crowd = 0)
+        : world{worldOptions(tableClock, think, memberLevel, crowd)}
     {
     }
     void SetUp() override
@@ -238,8 +240,9 @@ protected:
         wait(1.0f);
         return panel;
     }
-    // The game building, its free-room card and the free room's row clicked.
-    bool pressFreeRoom(PlazaLayer* plaza)
+    // The game building, its free-room card and the free room's row (自由二区's
+    // the second) clicked.
+    bool pressFreeRoom(PlazaLayer* plaza, int row = 0)
     {
         clickCentre(plaza->map().getMapButton(1));
         RoomListPanel* chooser = plaza->getRoomListPanel();
@@ -255,18 +258,18 @@ protected:
         ServerListControl* free = chooser->getServerList(1);
         // The free card lists the two free rooms, 自由对弈 first.
         EXPECT_EQ(free->getServers().size(), 2u);
-        const tagGameServer* first = free->getServer(0);
-        EXPECT_TRUE(first && first->port == world.gamePort(World::kFreeRoom));
+        const tagGameServer* chosen = free->getServer(row);
+        EXPECT_TRUE(chosen && chosen->port == world.gamePort(row == 0 ? World::kFreeRoom : World::kCrowdRoom));
         shoot("3_chooser");
-        ui::Widget* row = free->getItem(0);
-        engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
+        ui::Widget* item = free->getItem(row);
+        engine->click(item->getParent()->convertToWorldSpace(item->getPosition() + Vec2(120, 50)));
         engine->step(1);
         return true;
     }
     // The same, on to the room with its people.
-    RoomLayer* enterFreeRoom(PlazaLayer* plaza)
+    RoomLayer* enterFreeRoom(PlazaLayer* plaza, int row = 0)
     {
-        if (!pressFreeRoom(plaza)) return nullptr;
+        if (!pressFreeRoom(plaza, row)) return nullptr;
         RoomLayer* room = global->getGameLayer()->getRoomLayer();
         if (!stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }))
             return nullptr;

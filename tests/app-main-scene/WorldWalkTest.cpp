@@ -13,10 +13,12 @@
 #include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/PuzzleMatchBoard.h"
+#include "features/profile/PresentListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
 #include "features/society/SocietyListControls.h"
 #include "features/store/ItemInfoPanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/plaza/PresentPanel.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
 #include "tests/server/PuzzleEventBehaviours.h"
@@ -24,6 +26,8 @@
 #include "widgets/PopupExpression.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/UserListControl.h"
+
+#include <set>
 
 using namespace cocos2d;
 using worldwalk::firstUnder;
@@ -304,20 +308,6 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         world.liveOnce();
         EXPECT_TRUE(stepUntil(event.shown)) << event.event;
     }
-    // The life's notices on the banner over the room, one after another:
-    // the rooms' notice, the wealth rooms' opening, the plaza's welcome and
-    // 棋友小李's big loudspeaker.
-    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
-    std::string notices;
-    for (const auto& notice : banner->pendingNotices()) notices += notice.text + "|";
-    for (const char* text : {"文明下棋，快乐对弈。", "财富场已经开启了！", "欢迎来到青枰弈苑！",
-                             "棋友小李用大喇叭说：今晚八点黑白社约战，欢迎观战！"})
-        EXPECT_NE(notices.find(text), std::string::npos) << text << " in " << notices;
-    EXPECT_TRUE(stepUntil([&] {
-        Label* notice = banner->getTextLabel();
-        return notice && !notice->getString().empty() && drawn(notice->getString(), banner);
-    }));
-    shoot("8_room_banner");
     room->showSidePanel(1); // the chat pane
     wait(1.0f);
     shoot("8_room_chat");
@@ -384,6 +374,127 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     EXPECT_TRUE(stepUntil([&] { return world.player().counters[WorldPeople::kSilver] == silver + 275; }));
     AwardPanel* award = plaza->getAwardPanel();
     EXPECT_TRUE(stepUntil([&] { return award && award->isVisible(); }));
+}
+
+// The life's notices over the room's banner, as the room's life goes on a
+// step's time apart on the screen's clock and the tables' clock alike: each
+// comes to a banner that has scrolled the one before, so it scrolls into
+// sight at once; the rooms' notice, the wealth rooms' opening, the plaza's
+// welcome and 棋友小李's big loudspeaker each take their turn.
+TEST_F(WorldWalk, TheLifesNoticesEachComeToAFreeBannerAndScrollAtOnce)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    ASSERT_NE(enterFreeRoom(plaza), nullptr);
+    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
+    TestServer& room = world.game(World::kFreeRoom);
+    auto written = [&] {
+        return room.transcriptCount("S>C 1000/1") + room.transcriptCount("S>C 3/1305") +
+            world.plaza().transcriptCount("S>C 2/10") + world.plaza().transcriptCount("S>C 2/11");
+    };
+    // After the step, a line each server writes behind what the step sent
+    // (a heartbeat's answer, the present mark's), so the step's notices are
+    // on their way once those are.
+    auto flushed = [&] {
+        const size_t beats = room.transcriptCount("S>C 1/210"), marks = world.plaza().transcriptCount("S>C 17/109");
+        room.sendToAll(1, 210, {});
+        world.plaza().sendToAll(17, 109, {0});
+        return qptest::waitWithoutFrames([&] {
+            return room.transcriptCount("S>C 1/210") > beats && world.plaza().transcriptCount("S>C 17/109") > marks;
+        });
+    };
+    // A quarter second on both clocks.
+    auto tick = [&] {
+        engine->step(1, 0.25f);
+        tableClock->millis += 250;
+    };
+    std::set<std::string> shown;
+    for (int step = 0; step < 32 && shown.size() < 4; ++step) {
+        const size_t before = written();
+        world.liveOnce();
+        ASSERT_TRUE(flushed()) << "step " << step;
+        const size_t sent = written() - before;
+        ASSERT_LE(sent, 1u) << "step " << step << ": one notice at a time";
+        if (sent == 1) {
+            // The banner takes it with the clocks standing still: nothing is waiting before it.
+            ASSERT_TRUE(qptest::settle([&] { return !banner->pendingNotices().empty(); }));
+            const std::vector<ScrollNoticeLayer::noticeData> queued = banner->pendingNotices();
+            ASSERT_EQ(queued.size(), 1u) << "step " << step << ": " << queued.front().text << " waits for another";
+            // Within its first seconds it scrolls into the banner's window.
+            Label* text = banner->getTextLabel();
+            bool seen = false;
+            for (int frame = 0; frame < 12 && !seen; ++frame) {
+                tick();
+                qptest::redraw(*engine);
+                seen = text && text->getString() == queued.front().text && !qptest::drawnBox(*engine, text).empty();
+            }
+            EXPECT_TRUE(seen) << "step " << step << ": " << queued.front().text << " not on the banner";
+            if (seen) shown.insert(queued.front().text);
+            if (shown.size() == 1) shoot("8_room_banner");
+        }
+        // The rest of the step's time.
+        while (tableClock->millis.load() < int64_t(step + 1) * world.lifeStepMillis()) tick();
+    }
+    EXPECT_EQ(shown,
+              (std::set<std::string>{"文明下棋，快乐对弈。", "财富场已经开启了！", "欢迎来到青枰弈苑！",
+                                     "棋友小李用大喇叭说：今晚八点黑白社约战，欢迎观战！"}));
+}
+
+namespace {
+
+// Nine users sit in 自由二区, the last of them alone.
+class CrowdWalk : public WorldWalk {
+protected:
+    static constexpr uint16_t kCrowd = 9;
+    CrowdWalk() : WorldWalk(std::chrono::milliseconds(0), 2, kCrowd) {}
+};
+
+} // namespace
+
+// 自由二区 crowded: every table's state agrees with who sits at it. A game
+// in progress or an analysis has its two players in their chairs, a table
+// counts the users it seats, and no row the room shows draws a game in
+// progress beside an empty chair.
+TEST_F(CrowdWalk, EveryTableOfTheCrowdedRoomIsAsItsChairsAre)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza, 1);
+    ASSERT_NE(room, nullptr);
+    GameListModel& tables = room->session().tables();
+    ASSERT_EQ(tables.size(), World::kCrowdTables);
+    // The last table's state comes last: its pair is at their game.
+    ASSERT_TRUE(stepUntil([&] {
+        const TableStatusBlock* last = tables.getTableState(World::kCrowdTables - 1);
+        return last && last->status == 1;
+    }));
+    wait(11.0f); // the room's timer has sorted the tables: the live ones first
+    std::vector<std::string> wrong;
+    for (uint16_t table = 0; table < World::kCrowdTables && wrong.size() < 5; ++table) {
+        const TableStatusBlock* state = tables.getTableState(table);
+        const int seated =
+            int(tables.getChairUser(table, 0) != nullptr) + int(tables.getChairUser(table, 1) != nullptr);
+        if (state->userCount != seated || ((state->status == 1 || state->status == 2) && seated != 2))
+            wrong.push_back(std::to_string(table + 1) + ": status " + std::to_string(state->status) + ", count " +
+                            std::to_string(state->userCount) + ", seated " + std::to_string(seated));
+    }
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    // The rows shown: a game in progress has no chair left to sit on.
+    const SpriteFrame* onGoing = SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        ResourceManager::getFrameName("game_status_on_going.png"));
+    ASSERT_NE(onGoing, nullptr);
+    int rows = 0;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        tagGameListItem& item = tables.at(i);
+        Node* row = item.rowBuilt ? GameListControl::rowWidgets(item) : nullptr;
+        auto* status = row ? dynamic_cast<Sprite*>(row->getChildByName("GameStatus")) : nullptr;
+        rows += row ? 1 : 0;
+        if (!status || status->getSpriteFrame() != onGoing) continue;
+        for (const char* chair : {"Chair0", "Chair1"})
+            EXPECT_FALSE(qptest::isShown(row->getChildByName(chair))) << "table " << item.tableId + 1 << " " << chair;
+    }
+    EXPECT_GT(rows, 0) << "no row shown";
+    shoot("crowded_room");
 }
 
 // The wealth card in the servers' open hours enters 财富一区, where
@@ -1513,4 +1624,228 @@ TEST_F(NonMemberWalk, TheMembersEmoticonQuestionStandsAboveTheRoomTheTableAndThe
     wait(0.5f);
     EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Store);
     for (Node* child : seat->getChildren()) EXPECT_EQ(dynamic_cast<PopupExpression*>(child), nullptr);
+}
+
+// Someone's records, asked for in the free room by 查看棋谱 in his user
+// menu or by 谱 on the profile 查看信息 shows: the world answers with the
+// games he played, each row naming him, and for someone without any says
+// so, whatever the player's own records hold.
+TEST_F(WorldWalk, AnotherPlayersRecordsAreTheGamesHePlayed)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    clickCentre(room->getScreenButton(2)); // the user list
+    wait(1.0f);
+    ManualPanel* records = plaza->getManualPanel();
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    const struct {
+        const char* name;
+        const char* entry; // of his user menu
+        int games; // 0: none, which a toast says
+    } people[] = {{"棋友小李", "查看棋谱", 1}, {"观棋不语", "查看信息", 1}, {"落子无悔", "查看棋谱", 0}};
+    for (const auto& person : people) {
+        SCOPED_TRACE(person.name);
+        Node* row = nullptr;
+        for (Node* item : room->userListView().getUserList()->getItems())
+            if (qptest::findLabel(item, person.name)) row = item;
+        ASSERT_NE(row, nullptr);
+        clickCentre(row);
+        PopupMenu* menu = nullptr;
+        ASSERT_TRUE(stepUntil([&] {
+            for (Node* child : room->getChildren())
+                if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+            return menu != nullptr;
+        }));
+        wait(0.5f);
+        clickCentre(qptest::findLabel(menu, person.entry));
+        if (std::string(person.entry) == "查看信息") {
+            ASSERT_TRUE(stepUntil([&] { return profile->isVisible() && drawn(person.name, profile); }));
+            wait(0.5f);
+            engine->click(profile->widgets().infoPage->convertToWorldSpace(Vec2(735, 80))); // 谱
+            engine->step(2);
+        }
+        wait(0.5f);
+        // A member asks for free.
+        ASSERT_NE(qptest::findLabel(Director::getInstance()->getRunningScene(), "会员可免费查询他人棋谱。"), nullptr);
+        clickCentre(answerOf("棋谱查询", PopupLayer::kResultYes));
+        if (person.games == 0) {
+            EXPECT_TRUE(stepUntil([&] { return drawn("没有查询到棋谱记录哦！"); }));
+            EXPECT_FALSE(records->isVisible());
+            wait(1.0f);
+            continue;
+        }
+        ASSERT_TRUE(stepUntil([&] { return records->isVisible() && records->getOnlineList()->getItemCount() > 0; }));
+        wait(0.5f);
+        EXPECT_EQ(records->getOnlineList()->getItemCount(), person.games);
+        for (Node* game : records->getOnlineList()->getItems())
+            EXPECT_TRUE(drawn(person.name, game)) << labelsUnder(game);
+        shoot(std::string("records_of_") + std::to_string(&person - people));
+        records->show(false);
+        profile->show(false);
+        wait(1.0f);
+    }
+    EXPECT_EQ(world.plaza().received(6, 101).size(), 3u);
+}
+
+// Joined to 华山 by its join button, the player proposes a move in 华山's
+// collective game: "建议成功!" and its reward, which his purse keeps as the
+// award shows it. A second proposal on the same move is refused and pays
+// nothing.
+TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    InstitutePanel* institute = plaza->getInstitutePanel();
+    clickCentre(plaza->map().getMapButton(3));
+    ASSERT_TRUE(stepUntil([&] { return institute->isVisible(); }));
+    wait(1.5f);
+    clickCentre(institute->getTab(InstitutePanel::kSectsTab));
+    wait(1.5f); // the map has unrolled
+    clickCentre(institute->sectWidgets().instituteButtons[2]);
+    ASSERT_TRUE(stepUntil([&] { return institute->model().sectInfo().sectId == 3; })) << "华山棋院";
+    wait(0.5f);
+    clickCentre(institute->sectWidgets().joinButton);
+    wait(0.5f);
+    clickCentre(answerOf("您确定要加入该门派吗？", PopupLayer::kResultYes));
+    ASSERT_TRUE(stepUntil([&] { return institute->model().ownSectId() == 3; }));
+    wait(2.5f); // the joining toast has gone
+
+    clickCentre(institute->getTab(InstitutePanel::kCollectiveTab));
+    InstituteGameListControl* games = institute->getGameList();
+    ASSERT_TRUE(stepUntil([&] { return games->getItemCount() == 3; }));
+    wait(1.5f);
+    Node* row = games->getItems().at(0); // 华山 to move against 长白
+    clickCentre(row);
+    ASSERT_TRUE(stepUntil([&] { return institute->getViewPosition() == 8; }));
+    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(16, 112).empty(); }));
+    wait(0.5f);
+    Node* propose = row->getChildByName("Play0");
+    ASSERT_TRUE(propose && qptest::isShown(propose));
+    ChessBoard* board = institute->getCollectiveBoard();
+    AwardPanel* award = plaza->getAwardPanel();
+    const uint32_t purse = world.player().counters[WorldPeople::kSilver];
+    const uint32_t shown = global->globalUserInfo.user().silver;
+
+    // Each proposal: the button where drawn, then an empty point of the board, confirmed.
+    const struct {
+        uint8_t x, y;
+        const char* answer;
+        bool rewarded;
+    } proposals[] = {{0, 0, "建议成功!", true}, {1, 0, "您已经提出过本步的建议了！", false}};
+    for (const auto& proposal : proposals) {
+        SCOPED_TRACE(proposal.answer);
+        const size_t sent = world.plaza().received(16, 115).size();
+        clickCentre(propose);
+        ASSERT_TRUE(institute->isAwaitingProposal());
+        wait(0.5f);
+        engine->click(board->convertToWorldSpace(board->cellPosition(proposal.x, proposal.y)));
+        engine->step(2);
+        clickCentre(board->getOkButton()); // the point confirmed
+        ASSERT_TRUE(stepUntil([&] { return world.plaza().received(16, 115).size() == sent + 1; }));
+        EXPECT_TRUE(stepUntil([&] { return drawn(proposal.answer); })) << labelsUnder(plaza);
+        wait(0.5f);
+        // The one reward: 5 silver (and 10 experience) into the purse the client shows.
+        EXPECT_EQ(world.player().counters[WorldPeople::kSilver], purse + 5);
+        EXPECT_EQ(global->globalUserInfo.user().silver, shown + 5) << "as the client shows it";
+        EXPECT_EQ(award->isVisible(), proposal.rewarded);
+        if (award->isVisible()) {
+            std::vector<std::string> counts;
+            for (const AwardPanel::AwardListItem& item : award->getAwardItems())
+                if (item.count) counts.push_back(item.count->getString());
+            EXPECT_EQ(counts, (std::vector<std::string>{"+5", "+10"})) << "silver and experience";
+            shoot("proposal_rewarded");
+            clickCentre(award->getCloseButton());
+        }
+        closeMessageBoxes();
+        wait(2.5f);
+    }
+}
+
+// Flowers given quietly from 棋友小李's profile, opened from the friends
+// list: the plaza answers, so "赠送成功！" shows, his charm grows by what the
+// present gave him and the player's wealth by what it gave him; his profile
+// asked again keeps the charm and lists the flowers among his presents.
+TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(stepUntil([&] { return store->getItemCount(61) == 3; })) << "the bag's three flowers";
+    clickCentre(plaza->map().getPlazaMenuButton(0));
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    wait(1.0f);
+    // His profile from the friends list, by the magnifier on his row.
+    auto openHisProfile = [&] {
+        clickCentre(qptest::findLabel(profile, "好\n友"));
+        ASSERT_TRUE(stepUntil([&] { return profile->getSelectedTab() == UserInfoPanel::Tab::friends; }));
+        clickCentre(qptest::findLabel(profile, "我的好友"));
+        Node* row = nullptr;
+        ASSERT_TRUE(stepUntil([&] {
+            for (Node* item : profile->widgets().friendList->getItems())
+                if (qptest::findLabel(item, "棋友小李")) row = item;
+            return row != nullptr;
+        })) << labelsUnder(profile);
+        wait(1.0f);
+        Node* detail = nullptr;
+        std::function<void(Node*)> find = [&](Node* node) {
+            if (node->getName() == "Detail") detail = node;
+            for (Node* child : node->getChildren()) find(child);
+        };
+        find(row);
+        const size_t asked = world.plaza().received(3, 355).size();
+        clickCentre(detail);
+        ASSERT_TRUE(stepUntil([&] {
+            return world.plaza().received(3, 355).size() > asked &&
+                profile->getSelectedTab() == UserInfoPanel::Tab::information && profile->getShownUser().userId == 2101;
+        }));
+        wait(1.0f);
+    };
+    Node* page = profile->widgets().infoPage;
+    const auto pressPresents = [&] { engine->click(page->convertToWorldSpace(Vec2(835, 80))); };
+    const uint32_t charm = WorldPeople::person(2101).counters[WorldPeople::kCharm];
+    const uint32_t wealth = world.player().counters[WorldPeople::kWealth];
+    ASSERT_NO_FATAL_FAILURE(openHisProfile());
+    EXPECT_TRUE(drawn(std::to_string(charm), page)) << "his charm before, among " << labelsUnder(page);
+
+    // 悄悄赠送礼物, the flowers on the strip, one of them.
+    pressPresents();
+    wait(0.5f);
+    clickCentre(qptest::findLabel(profile, "悄悄赠送礼物"));
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    ASSERT_TRUE(stepUntil([&] { return strip->isVisible(); }));
+    wait(0.5f);
+    clickCentre(strip->getItemButton(UserInfoPanel::kPresentItemBase + 61));
+    wait(0.5f);
+    auto* count = firstUnder<PopupNumberEdit>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->value, 1u);
+    clickCentre(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    EXPECT_TRUE(stepUntil([&] { return drawn("赠送成功！"); }));
+    AwardPanel* award = plaza->getAwardPanel();
+    ASSERT_TRUE(stepUntil([&] { return award->isVisible(); })) << "the wealth it gave";
+    const uint32_t wealthGiven = world.player().counters[WorldPeople::kWealth] - wealth;
+    EXPECT_GT(wealthGiven, 0u);
+    ASSERT_EQ(award->getAwardItems().size(), 1u);
+    EXPECT_EQ(award->getAwardItems().front().count->getString(), "+" + std::to_string(wealthGiven));
+    const uint32_t charmGiven = profile->getShownUser().charm - charm;
+    EXPECT_GT(charmGiven, 0u) << "his charm grew";
+    shoot("flowers_given");
+    clickCentre(award->getCloseButton());
+    wait(1.0f);
+    EXPECT_EQ(store->getItemCount(61), 2u);
+
+    // His profile asked again: the charm it shows is the plaza's, and his presents list the flowers.
+    ASSERT_NO_FATAL_FAILURE(openHisProfile());
+    EXPECT_TRUE(drawn(std::to_string(charm + charmGiven), page)) << labelsUnder(page);
+    pressPresents();
+    wait(0.5f);
+    clickCentre(qptest::findLabel(profile, "收到的礼物"));
+    PresentListControl* presents = profile->widgets().presentList;
+    ASSERT_TRUE(stepUntil([&] { return presents->getItems().size() == 1; }));
+    wait(0.5f);
+    EXPECT_TRUE(drawn(toUtf8String(world.player().name), presents)) << labelsUnder(presents);
+    shoot("flowers_among_his_presents");
 }

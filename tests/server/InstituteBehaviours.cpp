@@ -260,6 +260,19 @@ void InstituteWorld::setOpenCharge(Charge charge)
     _openCharge = std::move(charge);
 }
 
+void InstituteWorld::setRewardPay(Pay pay)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _rewardPay = std::move(pay);
+}
+
+void InstituteWorld::rewardWith(uint16_t sub, uint32_t userId, uint16_t card, uint32_t silver, uint32_t experience,
+                                std::vector<std::pair<uint16_t, Bytes>>& replies)
+{
+    if (_rewardPay) _rewardPay(userId, silver, experience);
+    replies.emplace_back(sub, reward(card, silver, experience));
+}
+
 void InstituteWorld::answer(uint16_t main, uint16_t sub, const Bytes& body,
                             std::vector<std::pair<uint16_t, Bytes>>& replies)
 {
@@ -328,6 +341,7 @@ void InstituteWorld::answerJourney(uint16_t sub, const Bytes& body, std::vector<
             player.lastUnlocked = unlocked <= 12 ? unlocked : player.lastUnlocked;
             player.levelsPassed = 0;
         }
+        if (_rewardPay) _rewardPay(wordAt(body, 0), _rewardSilver, _rewardExperience);
         replies.emplace_back(
             512,
             levelResult(result, chapter, player.levelsPassed, unlocked, _rewardCard, _rewardSilver, _rewardExperience));
@@ -435,9 +449,11 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
         for (Candidate& c : _elections[wordAt(body, 0)].candidates)
             if (c.userId == wordAt(body, 8)) ++c.votes;
         player.hasVoted = 1;
+        constexpr uint32_t kVoteSilver = 10, kVoteExperience = 20;
+        if (_rewardPay) _rewardPay(wordAt(body, 4), kVoteSilver, kVoteExperience);
         Bytes reply;
-        putU32(reply, 10);
-        putU32(reply, 20);
+        putU32(reply, kVoteSilver);
+        putU32(reply, kVoteExperience);
         replies.emplace_back(106, reply);
         break;
     }
@@ -480,18 +496,26 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
                 replies.emplace_back(114, asked);
             }
         break;
-    case 115:
-        // One proposal per player and move.
-        if (body.size() > 12) _players[wordAt(body, 4)].lastProposal[wordAt(body, 0)] = body[12];
-        replies.emplace_back(115, reward(0, 5, 10));
+    case 115: {
+        // One proposal per player and move, rewarded once.
+        if (body.size() != 16) return;
+        PlayerState& player = _players[wordAt(body, 4)];
+        const auto proposed = player.lastProposal.find(wordAt(body, 0));
+        if (proposed != player.lastProposal.end() && proposed->second >= body[12]) {
+            replies.emplace_back(141, failure(u"您已经提出过本步的建议了！"));
+            return;
+        }
+        player.lastProposal[wordAt(body, 0)] = body[12];
+        rewardWith(115, wordAt(body, 4), 0, 5, 10, replies);
         break;
+    }
     case 118: {
         PlayerState& player = _players[wordAt(body, 8)];
         if (!player.rewardsClaimed.insert(wordAt(body, 0)).second) {
             replies.emplace_back(141, failure(u"奖励已领取"));
             return;
         }
-        replies.emplace_back(118, reward(0, 100, 50));
+        rewardWith(118, wordAt(body, 8), 0, 100, 50, replies);
         break;
     }
     default: break;

@@ -141,6 +141,10 @@ public:
     // enough) answers "not enough silver". Without one nothing is taken.
     using Charge = std::function<bool(uint32_t userId, uint32_t silver)>;
     void setOpenCharge(Charge charge);
+    // Pays what a reply rewards (a passed level, a vote, a proposal, a
+    // claim) into the user's purse and experience. Without one nothing is paid.
+    using Pay = std::function<void(uint32_t userId, uint32_t silver, uint32_t experience)>;
+    void setRewardPay(Pay pay);
 
     // Each builds the reply of one request; the behaviours call them on the server thread.
     void answer(uint16_t main, uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
@@ -161,6 +165,9 @@ private:
     void answerJourney(uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
     void answerSect(uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
     Bytes candidateList(uint32_t sect) const;
+    // A reward's reply, paid to the user.
+    void rewardWith(uint16_t sub, uint32_t userId, uint16_t card, uint32_t silver, uint32_t experience,
+                    std::vector<std::pair<uint16_t, Bytes>>& replies);
     const GameState* findGame(uint32_t gameId) const;
 
     std::mutex _mutex;
@@ -173,6 +180,7 @@ private:
     uint32_t _rewardExperience = 20;
     uint32_t _forcedJoin = 0;
     Charge _openCharge;
+    Pay _rewardPay;
     People _people;
     int32_t _gameCountdown = -1;
 };

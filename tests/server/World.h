@@ -135,8 +135,17 @@ private:
     // The plaza's arena state: the season and the servers' time of day.
     void serveClock();
     void live();
-    // A message to every game server's connections.
+    // A message to every game server's connections; what it puts on the
+    // banner takes the banner's time.
     void toRooms(uint16_t main, uint16_t sub, const Bytes& body);
+    // The banner over the client's screen shows one notice at a time: what
+    // the world puts on it holds it until it has scrolled by (on the tables'
+    // clock), and the life's notices wait their turn on the servers until
+    // then, so each shows as it comes.
+    enum class LifeNotice { room, wealthOpening, welcome, loudspeaker };
+    void bannerTakes(size_t units, int passes);
+    void noticeDue(LifeNotice notice);
+    void announceNextNotice();
     // The tables' clock the world keeps (the opponent's, which tests move).
     std::chrono::steady_clock::time_point worldNow() const;
     // A game against the computer ended in room `index` and the player's
@@ -145,6 +154,7 @@ private:
 
     Options _options;
     std::shared_ptr<WorldPeople::PlayerRecord> _player;
+    std::shared_ptr<WorldPeople::OthersRecord> _others = std::make_shared<WorldPeople::OthersRecord>();
     std::unique_ptr<TestServer> _login;
     std::unique_ptr<TestServer> _plaza;
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
@@ -158,6 +168,10 @@ private:
 
     mutable std::mutex _recordsMutex;
     std::vector<PlayedGame> _played;
+
+    std::mutex _bannerMutex;
+    std::chrono::steady_clock::time_point _bannerFree{};
+    std::vector<LifeNotice> _noticesDue;
 
     mutable std::mutex _lifeMutex;
     std::condition_variable _lifeWake;

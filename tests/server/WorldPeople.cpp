@@ -191,10 +191,25 @@ int32_t rankValue(const Person& who, uint8_t type)
     return type < 11 ? int32_t(who.counters[kRankedBy[type]]) : 0;
 }
 
-Bytes rankingRows(uint8_t type, const Person& player)
+Person OthersRecord::get(uint32_t id) const
+{
+    Person who = person(id);
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto charm = _charm.find(id);
+    if (charm != _charm.end()) who.counters[kCharm] += charm->second;
+    return who;
+}
+
+void OthersRecord::addCharm(uint32_t id, uint32_t charm)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _charm[id] += charm;
+}
+
+Bytes rankingRows(uint8_t type, const Person& player, const OthersRecord* others)
 {
     std::vector<Person> people{player};
-    for (uint32_t id : rankedIds()) people.push_back(person(id));
+    for (uint32_t id : rankedIds()) people.push_back(others ? others->get(id) : person(id));
     // Ties go to the player: he is listed first.
     std::stable_sort(people.begin(), people.end(),
                      [type](const Person& a, const Person& b) { return rankValue(a, type) > rankValue(b, type); });

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -98,6 +99,19 @@ private:
     Person _person;
 };
 
+// What the player gave everyone else, which every server shows with their
+// figures: the charm of the presents and gifts each received.
+class OthersRecord {
+public:
+    // person(id) with what he received.
+    Person get(uint32_t id) const;
+    void addCharm(uint32_t id, uint32_t charm);
+
+private:
+    mutable std::mutex _mutex;
+    std::map<uint32_t, uint32_t> _charm;
+};
+
 // What a finished game paid the player: the score (his trophies) and the
 // silver it added, negative when it took some off. The end record announces
 // it, and his record keeps it.
@@ -115,9 +129,9 @@ GamePay addResult(Person& player, int outcome);
 
 // The value a ranking type (0..10) ranks a person by.
 int32_t rankValue(const Person& who, uint8_t type);
-// The 71-byte rows of ranks 1..50 of a ranking type: the ranked people and
-// the player, ordered by the type's value.
-Bytes rankingRows(uint8_t type, const Person& player);
+// The 71-byte rows of ranks 1..50 of a ranking type: the ranked people (as
+// `others` has them, when given) and the player, ordered by the type's value.
+Bytes rankingRows(uint8_t type, const Person& player, const OthersRecord* others = nullptr);
 // 5/201: the player's values of types 3, 5, 6, 7, 8, 9 and 10.
 std::vector<int32_t> myRankValues(const Person& player);
 

@@ -96,7 +96,14 @@ struct PlazaState {
     // The card collection {card id, count}, and the card the next pack opens.
     std::map<uint16_t, uint16_t> cards{{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}};
     uint16_t nextPackCard = 1;
+    // The presents the player gave from profiles: receiver, item, count.
+    std::map<uint32_t, std::map<uint16_t, uint16_t>> given;
 };
+
+// What one present (of any kind) gives: charm to its receiver, wealth to
+// its giver; a gift in a room rewards its receiver alike.
+constexpr uint32_t kPresentCharm = 10;
+constexpr uint32_t kPresentWealth = 10;
 
 // Item ids of the bag the world answers a use of.
 constexpr uint16_t kRenameCard = 5;
@@ -187,6 +194,8 @@ struct Plaza {
     TestServer& server;
     std::shared_ptr<PlazaState> state;
     std::shared_ptr<WorldPeople::PlayerRecord> own;
+    // Everyone else, with the charm the player's presents gave them.
+    std::shared_ptr<WorldPeople::OthersRecord> others;
     uint32_t player;
     // A message to every game server's room.
     std::function<void(uint16_t main, uint16_t sub, const Bytes& body)> toRooms;
@@ -197,10 +206,11 @@ struct Plaza {
 void serveProfiles(const Plaza& plaza)
 {
     auto own = plaza.own;
-    plaza.server.on(3, 355, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+    auto others = plaza.others;
+    plaza.server.on(3, 355, Behaviour().then([own, others](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() < 4) return;
         const uint32_t userId = u32At(message.payload, 0);
-        const WorldPeople::Person who = userId == own->get().id ? own->get() : WorldPeople::person(userId);
+        const WorldPeople::Person who = userId == own->get().id ? own->get() : others->get(userId);
         session.reply(3, 355, WorldPeople::profileRecord(who));
     }));
     plaza.server.on(3, 350, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
@@ -258,9 +268,11 @@ void serveFriends(const Plaza& plaza)
     plaza.server.on(17, 104, answerRequest(false));
 
     // The presents the player received: two flowers from 棋友小李 and one
-    // from someone who keeps his name to himself; nobody else has any.
-    auto present = [](uint16_t item, uint16_t count, uint32_t giver, bool named) {
-        const WorldPeople::Person who = WorldPeople::person(giver);
+    // from someone who keeps his name to himself; the others have those the
+    // player gave them.
+    auto own = plaza.own;
+    auto present = [own](uint16_t item, uint16_t count, uint32_t giver, bool named) {
+        const WorldPeople::Person who = giver == own->get().id ? own->get() : WorldPeople::person(giver);
         Bytes record;
         putU32(record, 0);
         putU16(record, item);
@@ -274,11 +286,20 @@ void serveFriends(const Plaza& plaza)
         return record;
     };
     plaza.server.on(
-        17, 110, Behaviour().then([player, present](ServerSession& session, const ReceivedMessage& message) {
+        17, 110, Behaviour().then([state, player, present](ServerSession& session, const ReceivedMessage& message) {
             if (message.payload.size() != 8) return;
-            if (u32At(message.payload, 4) != player) return session.reply(17, 110);
-            constexpr uint16_t kFlower = 61, kAnonymous = 65;
-            session.reply(17, 110, joined({present(kFlower, 2, 2101, true), present(kAnonymous, 1, 2203, false)}));
+            const uint32_t shown = u32At(message.payload, 4);
+            if (shown == player) {
+                constexpr uint16_t kFlower = 61, kAnonymous = 65;
+                return session.reply(17, 110,
+                                     joined({present(kFlower, 2, 2101, true), present(kAnonymous, 1, 2203, false)}));
+            }
+            std::vector<Bytes> rows;
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const auto given = state->given.find(shown);
+            if (given != state->given.end())
+                for (const auto& [item, count] : given->second) rows.push_back(present(item, count, player, true));
+            session.reply(17, 110, joined(rows));
         }));
 }
 
@@ -516,11 +537,13 @@ void serveMail(const Plaza& plaza)
 void serveRankings(const Plaza& plaza)
 {
     auto own = plaza.own;
+    auto others = plaza.others;
     RankingBehaviours::serve(plaza.server);
-    plaza.server.on(5, 200, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(5, 200, Behaviour().then([own, others](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.empty() || message.payload[0] > 10) return;
         const uint8_t type = message.payload[0];
-        session.reply(5, 200, RankingBehaviours::ranking(type, 1, 50, WorldPeople::rankingRows(type, own->get())));
+        session.reply(
+            5, 200, RankingBehaviours::ranking(type, 1, 50, WorldPeople::rankingRows(type, own->get(), others.get())));
     }));
     plaza.server.on(5, 201, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         session.reply(5, 201, RankingBehaviours::myRank(WorldPeople::myRankValues(own->get())));
@@ -529,21 +552,56 @@ void serveRankings(const Plaza& plaza)
 }
 
 // Online records of the player's games, and one of them to replay.
-// The games played here come first, then three older ones.
+// The games played here come first, then three older ones. Another
+// player's records are the games of these he played: free for a member,
+// 200 silver otherwise, and nothing when none is found.
+constexpr uint32_t kOthersRecordsCharge = 200;
+
+struct RecordRow {
+    uint32_t id;
+    std::u16string black, white, date;
+};
+
+std::vector<RecordRow> recordRows(const World& world, const std::u16string& nickname)
+{
+    std::vector<RecordRow> rows;
+    const std::vector<World::PlayedGame> games = world.playedGames();
+    for (auto game = games.rbegin(); game != games.rend(); ++game)
+        rows.push_back({game->id, game->black, game->white, game->date});
+    rows.push_back({31, nickname, WorldOpponent::opponentName(0), u"2026-12-01 20:15"});
+    rows.push_back({32, u"棋友小李", nickname, u"2026-12-02 21:00"});
+    rows.push_back({33, nickname, u"观棋不语", u"2026-12-05 19:30"});
+    return rows;
+}
+
 void serveRecords(const Plaza& plaza, const World& world)
 {
     const World* played = &world;
     auto own = plaza.own;
-    plaza.server.on(6, 101, Behaviour().then([played, own](ServerSession& session, const ReceivedMessage&) {
-        const std::u16string nickname = own->get().name;
+    plaza.server.on(6, 101, Behaviour().then([played, own](ServerSession& session, const ReceivedMessage& message) {
+        const WorldPeople::Person figures = own->get();
+        // {own id, member level, asked id}; the player's own records without one.
+        const uint32_t asked = message.payload.size() == 9 ? u32At(message.payload, 5) : figures.id;
+        const std::u16string name = asked == figures.id ? figures.name : WorldPeople::person(asked).name;
         std::vector<Bytes> rows;
-        const std::vector<World::PlayedGame> games = played->playedGames();
-        for (auto game = games.rbegin(); game != games.rend(); ++game)
-            rows.push_back(RecordBehaviours::row(game->id, game->black, game->white, game->date, game->id));
-        rows.push_back(RecordBehaviours::row(31, nickname, WorldOpponent::opponentName(0), u"2026-12-01 20:15", 31));
-        rows.push_back(RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 32));
-        rows.push_back(RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 33));
+        for (const RecordRow& row : recordRows(*played, figures.name))
+            if (asked == figures.id || row.black == name || row.white == name)
+                rows.push_back(RecordBehaviours::row(row.id, row.black, row.white, row.date, row.id));
+        if (asked == figures.id) return session.reply(6, 101, RecordBehaviours::list(rows));
+        if (rows.empty()) return session.reply(6, 103, RecordBehaviours::queryResult(0, 0));
+        uint32_t charge = 0;
+        if (figures.memberLevel == 0) {
+            bool paid = false;
+            own->change([&](WorldPeople::Person& player) {
+                if (player.counters[WorldPeople::kSilver] < kOthersRecordsCharge) return;
+                player.counters[WorldPeople::kSilver] -= kOthersRecordsCharge;
+                paid = true;
+            });
+            if (!paid) return session.reply(6, 106, RecordBehaviours::failure(u"银两不足"));
+            charge = kOthersRecordsCharge;
+        }
         session.reply(6, 101, RecordBehaviours::list(rows));
+        session.reply(6, 103, RecordBehaviours::queryResult(1, charge));
     }));
     plaza.server.on(6, 104, Behaviour().then([played](ServerSession& session, const ReceivedMessage& message) {
         const uint32_t id = u32At(message.payload, 0);
@@ -613,6 +671,14 @@ void serveInstitute(const Plaza& plaza)
             paid = true;
         });
         return paid;
+    });
+    // What its replies reward goes into the one record, as the client adds it.
+    institute->setRewardPay([own, player](uint32_t userId, uint32_t silver, uint32_t experience) {
+        if (userId != player) return;
+        own->change([&](WorldPeople::Person& figures) {
+            figures.counters[WorldPeople::kSilver] += silver;
+            figures.counters[WorldPeople::kExperience] += experience;
+        });
     });
 }
 
@@ -1117,12 +1183,55 @@ void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::Playe
 
 using namespace worldplaza;
 
+// A present from the bag, given from someone's profile: it leaves the bag,
+// adds to his charm and to the player's wealth, and is among the presents
+// his profile lists. {own id, receiver, item, count}.
+void servePresents(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    auto others = plaza.others;
+    const uint32_t player = plaza.player;
+    plaza.server.on(17, 111, Behaviour().then([=](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 12 || u32At(body, 0) != player) return;
+        const uint32_t receiver = u32At(body, 4);
+        const uint16_t item = u16At(body, 8), count = u16At(body, 10);
+        // 17/120 has the layout of a refused change.
+        auto refuse = [&session](const std::u16string& text) {
+            session.reply(17, 120, ProfileBehaviours::changeRefused(text));
+        };
+        if (item < 61 || item > 65 || count == 0 || count > 99 || receiver == player || receiver == 0)
+            return refuse(u"赠送失败");
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const auto owned = state->bag.find(item);
+            if (owned == state->bag.end() || owned->second < count) return refuse(u"您的礼物不足");
+            if ((owned->second = uint16_t(owned->second - count)) == 0) state->bag.erase(owned);
+            uint16_t& given = state->given[receiver][item];
+            given = uint16_t(std::min(60000, given + count));
+        }
+        const uint32_t charm = kPresentCharm * count, wealth = kPresentWealth * count;
+        others->addCharm(receiver, charm);
+        own->change([wealth](WorldPeople::Person& figures) { figures.counters[WorldPeople::kWealth] += wealth; });
+        Bytes reply;
+        putU32(reply, 0);
+        putU32(reply, receiver);
+        putU16(reply, item);
+        putU16(reply, count);
+        putU32(reply, charm);
+        putU32(reply, wealth);
+        session.reply(17, 111, reply);
+    }));
+}
+
 // A gift from the bag to someone in a room: every room hears of it
 // (3/1310 {unread, receiver, kind, count, his reward, giver, receiver}).
 void serveGifts(const Plaza& plaza)
 {
     auto state = plaza.state;
     auto own = plaza.own;
+    auto others = plaza.others;
     auto toRooms = plaza.toRooms;
     const uint32_t player = plaza.player;
     plaza.server.on(17, 112, Behaviour().then([=](ServerSession&, const ReceivedMessage& message) {
@@ -1137,12 +1246,17 @@ void serveGifts(const Plaza& plaza)
             if (owned == state->bag.end() || owned->second < count) return;
             if ((owned->second = uint16_t(owned->second - count)) == 0) state->bag.erase(owned);
         }
+        const uint32_t charm = kPresentCharm * count;
+        if (receiver == player)
+            own->change([charm](WorldPeople::Person& figures) { figures.counters[WorldPeople::kCharm] += charm; });
+        else
+            others->addCharm(receiver, charm);
         Bytes notice;
         putU32(notice, 0);
         putU32(notice, receiver);
         putU16(notice, item);
         putU16(notice, count);
-        putU32(notice, uint32_t(count) * 10);
+        putU32(notice, charm);
         putText(notice, own->get().name, 11);
         putText(notice, receiver == player ? own->get().name : WorldPeople::person(receiver).name, 11);
         toRooms(3, 1310, notice);
@@ -1151,8 +1265,10 @@ void serveGifts(const Plaza& plaza)
 
 void World::servePlaza()
 {
-    const Plaza plaza{*_plaza, std::make_shared<PlazaState>(), _player, _options.playerId,
-                      [this](uint16_t main, uint16_t sub, const Bytes& body) { toRooms(main, sub, body); }};
+    const Plaza plaza{
+        *_plaza,           std::make_shared<PlazaState>(),
+        _player,           _others,
+        _options.playerId, [this](uint16_t main, uint16_t sub, const Bytes& body) { toRooms(main, sub, body); }};
     // The rooms' loudspeakers come out of the plaza's bag.
     auto state = plaza.state;
     _useFromBag = [state](uint16_t item) {
@@ -1163,6 +1279,7 @@ void World::servePlaza()
         return true;
     };
     serveGifts(plaza);
+    servePresents(plaza);
     serveProfiles(plaza);
     serveFriends(plaza);
     serveStore(plaza);

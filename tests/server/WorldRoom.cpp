@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace worldroom {
@@ -48,10 +49,10 @@ const Person kPeople[] = {
 };
 // 3/101: the full record of a user, his figures those the plaza answers
 // for him (the player's from his one record).
-Bytes userRecord(uint32_t userId, const std::u16string& nickname, uint8_t dan, uint16_t table, uint16_t chair,
-                 uint8_t status)
+Bytes userRecord(const WorldPeople::OthersRecord& others, uint32_t userId, const std::u16string& nickname, uint8_t dan,
+                 uint16_t table, uint16_t chair, uint8_t status)
 {
-    WorldPeople::Person who = WorldPeople::person(userId);
+    WorldPeople::Person who = others.get(userId);
     who.name = nickname;
     who.dan = dan;
     return WorldPeople::roomRecord(who, table, chair, status);
@@ -114,25 +115,43 @@ std::u16string unitsFrom(const Bytes& bytes, size_t at)
     return text;
 }
 
+// Who sits two to a table plays there; one alone waits at an idle table,
+// which is his: a seat there is refused.
+constexpr uint8_t kTablePlaying = 1, kTableIdle = 4;
+constexpr uint8_t kUserSeated = 2, kUserPlaying = 4;
+uint8_t tableStatusOf(uint16_t users)
+{
+    return users == 2 ? kTablePlaying : kTableIdle;
+}
+uint8_t userStatusAt(uint32_t seated, uint32_t index)
+{
+    return index / 2 * 2 + 1 < seated ? kUserPlaying : kUserSeated;
+}
+
 // The crowd of a crowded room: seated two to a table from the last table
 // down, each under the name his id gives him.
 constexpr uint32_t kFirstCrowdId = 30000;
+uint16_t crowdTable(uint32_t index)
+{
+    return uint16_t(World::kCrowdTables - 1 - index / 2);
+}
 std::vector<Bytes> crowdRecords(uint16_t crowd)
 {
     std::vector<Bytes> records;
     for (uint32_t i = 0; i < crowd; ++i) {
         WorldPeople::Person who = WorldPeople::person(kFirstCrowdId + i);
-        records.push_back(WorldPeople::roomRecord(who, uint16_t(World::kCrowdTables - 1 - i / 2), uint16_t(i % 2), 2));
+        records.push_back(WorldPeople::roomRecord(who, crowdTable(i), uint16_t(i % 2), userStatusAt(crowd, i)));
     }
     return records;
 }
 
 // Every table's state of a crowded room, 3,840 to a 4/101 (65,280 bytes):
-// the first tables' as in every room, the crowd's tables playing, and the
-// others in every mode and status.
+// the first tables' as in every room, the crowd's tables as they sit, and
+// the others empty, in every mode, their games over or none.
 std::vector<Bytes> crowdStates(uint16_t crowd)
 {
     constexpr uint16_t kStatesPerMessage = 3840;
+    constexpr uint8_t kTableOver = 3;
     const Bytes first = WorldTables::tableStates(kTables);
     const uint32_t firstSeated = World::kCrowdTables - (uint32_t(crowd) + 1) / 2;
     std::vector<Bytes> messages;
@@ -142,12 +161,14 @@ std::vector<Bytes> crowdStates(uint16_t crowd)
             states.insert(states.end(), first.begin() + table * 17, first.begin() + (table + 1) * 17);
         } else {
             const bool seated = table >= firstSeated;
+            // The last table's pair first, the one alone (an odd crowd) at the first seated table.
+            const uint16_t users = !seated ? 0 : table == firstSeated && crowd % 2 == 1 ? 1 : 2;
             putU16(states, uint16_t(table));
             states.push_back(uint8_t(seated ? 6 : table % 8));
             states.push_back(0);
-            states.push_back(uint8_t(seated ? 1 : 1 + table % 4));
+            states.push_back(seated ? tableStatusOf(users) : (table / 8) % 2 == 0 ? kTableOver : kTableIdle);
             states.push_back(0);
-            putU16(states, uint16_t(seated ? 2 : 0));
+            putU16(states, users);
             states.insert(states.end(), 9, 0);
         }
         if (states.size() == kStatesPerMessage * 17u) {
@@ -167,16 +188,17 @@ std::vector<Bytes> facedRecords(uint16_t faced)
         WorldPeople::Person who = WorldPeople::person(World::kFirstFacedId + i);
         who.faceVersion = 1;
         who.memberLevel = 2;
-        records.push_back(WorldPeople::roomRecord(who, uint16_t(i / 2), uint16_t(i % 2), 2));
+        records.push_back(WorldPeople::roomRecord(who, uint16_t(i / 2), uint16_t(i % 2), userStatusAt(faced, i)));
     }
     return records;
 }
 
-// Their tables playing, in the first message of the table states.
+// Their tables as they sit, in the first message of the table states.
 void seatFaced(std::vector<Bytes>& states, uint16_t faced)
 {
     for (uint16_t table = 0; table < (faced + 1) / 2; ++table) {
-        const Bytes one = WorldOpponent::tableStatus(table, 1, uint16_t(std::min(2, faced - 2 * table)));
+        const uint16_t users = uint16_t(std::min(2, faced - 2 * table));
+        const Bytes one = WorldOpponent::tableStatus(table, tableStatusOf(users), users);
         std::copy(one.begin(), one.end(), states.front().begin() + table * one.size());
     }
 }
@@ -191,9 +213,48 @@ uint32_t roomU32At(const Bytes& bytes, size_t at)
 // What the life says on the banners.
 constexpr const char16_t* kRoomNotice = u"文明下棋，快乐对弈。";
 constexpr const char16_t* kLoudspeakerLine = u"今晚八点黑白社约战，欢迎观战！";
-Bytes plazaNotice()
+constexpr const char16_t* kWelcome = u"欢迎来到青枰弈苑！";
+constexpr const char16_t* kWealthOpening = u"财富场已经开启了！"; // the plaza's notice 3
+constexpr uint32_t kLoudspeakerSender = 2101;
+
+// How long the client's banner takes for a notice of `units` characters
+// passed `passes` times: each character at most a full-width one of its
+// 24-point font, the text scrolled through its 600-wide window and 50 more
+// at 60 a second, with a frame's grace a pass and the second its timer may
+// wait to start it.
+std::chrono::milliseconds bannerTime(size_t units, int passes)
 {
-    return PlazaBehaviours::notice(u"欢迎来到青枰弈苑！");
+    const int64_t pass = (int64_t(units) * 24 + 650) * 1000 / 60 + 100;
+    return std::chrono::milliseconds(pass * passes + 1500);
+}
+
+// The characters of a fixed field of `units` UTF-16 units.
+size_t fieldUnits(const Bytes& bytes, size_t at, size_t units)
+{
+    size_t count = 0;
+    while (count < units && at + 2 * count + 1 < bytes.size() && (bytes[at + 2 * count] | bytes[at + 2 * count + 1]))
+        ++count;
+    return count;
+}
+
+size_t digits(uint32_t value)
+{
+    return std::to_string(value).size();
+}
+
+// What a room message puts on the client's banner, in characters, with
+// the words the client sets around its names; 0 for nothing.
+size_t bannerUnits(uint16_t main, uint16_t sub, const Bytes& body, const std::u16string& senderName)
+{
+    if (main == 1000 && sub == 1 && body.size() >= 12 && (body[0] & 1) != 0)
+        return fieldUnits(body, 12, (body.size() - 12) / 2); // the system message's text
+    if (main == 3 && sub == 1305 && body.size() == 138 && body[0] == 22)
+        return senderName.size() + 6 + fieldUnits(body, 10, 64); // "…用大喇叭说：…"
+    if (main == 3 && sub == 1310 && body.size() == 60) // a gift: its two names, the count and 25 words at most
+        return fieldUnits(body, 16, 11) + fieldUnits(body, 38, 11) + digits(uint32_t(body[10] | body[11] << 8)) + 25;
+    if (main == 8 && sub == 331 && body.size() == 60) // flowers for a bracket player
+        return fieldUnits(body, 14, 11) + fieldUnits(body, 36, 11) + digits(uint32_t(body[58] | body[59] << 8)) + 22;
+    return 0;
 }
 
 // Whether someone of the room's life is in the room after `stepsDone`
@@ -207,15 +268,16 @@ bool passerByIn(size_t stepsDone)
 
 // 3/101 for a user's details: the room's people where they sit, the live
 // game's players playing while it runs; empty for someone not in the room.
-Bytes detailsOf(uint32_t userId, size_t stepsDone)
+Bytes detailsOf(const WorldPeople::OthersRecord& others, uint32_t userId, size_t stepsDone)
 {
     for (const Person& person : kPeople) {
         if (person.id != userId) continue;
         uint8_t status = person.status;
         if (person.table == WorldTables::kLiveTable) status = WorldTables::liveRunning(stepsDone) ? 4 : 2;
-        return userRecord(person.id, person.name, person.dan, person.table, person.chair, status);
+        return userRecord(others, person.id, person.name, person.dan, person.table, person.chair, status);
     }
-    if (userId == kPasserBy && passerByIn(stepsDone)) return userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1);
+    if (userId == kPasserBy && passerByIn(stepsDone))
+        return userRecord(others, kPasserBy, u"路过的棋手", 2, kNone, kNone, 1);
     return {};
 }
 
@@ -333,6 +395,7 @@ void World::serveRoom(int index)
     seated.insert(seated.end(), crowdSeated.begin(), crowdSeated.end());
     const auto seatedUsers = std::make_shared<const std::vector<Bytes>>(std::move(seated));
     auto own = _player;
+    auto others = _others;
     const bool pairing = roomKind(index) == 2;
     auto presents = std::make_shared<Presents>();
     server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
@@ -344,8 +407,9 @@ void World::serveRoom(int index)
         session.reply(2, 101, config);
         session.reply(3, 101, WorldPeople::roomRecord(own->get(), kNone, kNone, 1));
         for (const Person& person : kPeople)
-            session.reply(3, 101,
-                          userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
+            session.reply(
+                3, 101,
+                userRecord(*others, person.id, person.name, person.dan, person.table, person.chair, person.status));
         for (const Bytes& user : *seatedUsers) session.reply(3, 101, user);
         for (const Bytes& message : *states) session.reply(4, 101, message);
         session.reply(4, 103, WorldTables::gameInfos());
@@ -429,10 +493,13 @@ void World::serveRoom(int index)
     TableTalkBehaviours::serveVoiceSeats(server);
     WorldOpponent::Options opponent = _options.opponent;
     for (const WorldTables::Busy& busy : WorldTables::kBusy) opponent.takenTables.push_back(busy.table);
+    // The faced members' tables, and the one alone's of an odd crowd.
+    for (uint16_t table = 0; table < (faced + 1) / 2; ++table) opponent.takenTables.push_back(table);
+    if (crowd % 2 == 1) opponent.takenTables.push_back(crowdTable(crowd - 1u));
     opponent.player = _player;
     // Details of the room's people; a pairing room lists the player's game
     // while it runs.
-    opponent.roomRecord = [this](uint32_t userId) { return detailsOf(userId, lifeStepsDone()); };
+    opponent.roomRecord = [this](uint32_t userId) { return detailsOf(*_others, userId, lifeStepsDone()); };
     if (pairing)
         opponent.onGameState = [own](ServerSession& session, const WorldOpponent::GameView& game) {
             if (!game.running) return session.reply(10, 4, Bytes{uint8_t(game.table), uint8_t(game.table >> 8)});
@@ -511,29 +578,76 @@ void World::liveOnce()
         }
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
-    case 1: toRoom(3, 101, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
+    case 1: toRoom(3, 101, userRecord(*_others, kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
     case 2: toRoom(3, 223, whisperLine(2101, _options.playerId, u"你好，一起下棋吗？")); break;
     case 3: toRoom(3, 221, hallLine(2102, u"观棋不语真君子")); break;
     case 4:
-        // The wealth rooms' opening on the plaza's banner (in their hours),
-        // and the rooms' notice in the hall and on the banner.
-        if (timeOfDay() >= 10 * 3600 && timeOfDay() < 23 * 3600 + 1800) _plaza->sendToAll(2, 11, Bytes{3, 0, 0});
-        toRoom(1000, 1, PairingBehaviours::systemMessage(0x0001, kNone, kRoomNotice));
+        // The rooms' notice in the hall and on the banner, and the wealth
+        // rooms' opening on the plaza's banner.
+        noticeDue(LifeNotice::room);
+        noticeDue(LifeNotice::wealthOpening);
         break;
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
     case 6:
         // A free-text notice on the plaza's banner, and a big loudspeaker.
-        _plaza->sendToAll(2, 10, plazaNotice());
-        toRoom(3, 1305, loudspeakerLine(22, 2101, kLoudspeakerLine));
+        noticeDue(LifeNotice::welcome);
+        noticeDue(LifeNotice::loudspeaker);
         break;
     case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
     }
+    announceNextNotice();
 }
 
 void World::toRooms(uint16_t main, uint16_t sub, const Bytes& body)
 {
+    const uint32_t sender = main == 3 && sub == 1305 ? roomU32At(body, 2) : 0;
+    const std::u16string senderName = sender == 0 ? u""
+        : sender == _options.playerId             ? _player->get().name
+                                                  : _others->get(sender).name;
+    if (const size_t units = bannerUnits(main, sub, body, senderName)) bannerTakes(units, 1);
     for (auto& game : _games)
         if (game) game->sendToAll(main, sub, body);
+}
+
+void World::bannerTakes(size_t units, int passes)
+{
+    std::lock_guard<std::mutex> lock(_bannerMutex);
+    _bannerFree = std::max(_bannerFree, worldNow()) + bannerTime(units, passes);
+}
+
+void World::noticeDue(LifeNotice notice)
+{
+    std::lock_guard<std::mutex> lock(_bannerMutex);
+    // One of each waits: the banner shows less than the life has to say.
+    if (std::find(_noticesDue.begin(), _noticesDue.end(), notice) == _noticesDue.end()) _noticesDue.push_back(notice);
+}
+
+// The next notice due, once the banner has scrolled what it was given.
+void World::announceNextNotice()
+{
+    LifeNotice notice;
+    {
+        std::lock_guard<std::mutex> lock(_bannerMutex);
+        if (_noticesDue.empty() || worldNow() < _bannerFree) return;
+        notice = _noticesDue.front();
+        _noticesDue.erase(_noticesDue.begin());
+    }
+    // The plaza's notices pass twice.
+    constexpr int kPlazaPasses = 2;
+    switch (notice) {
+    case LifeNotice::room: toRooms(1000, 1, PairingBehaviours::systemMessage(0x0001, kNone, kRoomNotice)); break;
+    case LifeNotice::wealthOpening:
+        // In their hours only.
+        if (timeOfDay() < 10 * 3600 || timeOfDay() >= 23 * 3600 + 1800) return announceNextNotice();
+        bannerTakes(std::u16string(kWealthOpening).size(), kPlazaPasses);
+        _plaza->sendToAll(2, 11, Bytes{3, 0, 0});
+        break;
+    case LifeNotice::welcome:
+        bannerTakes(std::u16string(kWelcome).size(), kPlazaPasses);
+        _plaza->sendToAll(2, 10, PlazaBehaviours::notice(kWelcome));
+        break;
+    case LifeNotice::loudspeaker: toRooms(3, 1305, loudspeakerLine(22, kLoudspeakerSender, kLoudspeakerLine)); break;
+    }
 }
 
 std::chrono::steady_clock::time_point World::worldNow() const

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -577,11 +578,14 @@ TEST_F(WorldStory, TheCollectiveGamesAgreeWithTheirMovesAndRememberAProposalAndA
         if (list[at + 13] == 4) EXPECT_EQ(list[at + 15], list[at + 16] % 2) << "the side to move of game " << game;
     }
 
-    // The player joins 华山 (3), proposes in game 1 and claims game 2's reward twice.
+    // The player joins 华山 (3), proposes in game 1 twice on its move and
+    // claims game 2's reward twice: each is rewarded once, into his purse.
+    const uint32_t silver = fromLogon().counters[kSilver];
     Bytes proposal = u32s({1, kPlayer, 3});
     proposal.insert(proposal.end(), {8, 6, 9, 0});
     const auto told = talk(world.plazaPort(),
                            {{16u << 16 | 102, u32s({3, kPlayer})},
+                            {16u << 16 | 115, proposal},
                             {16u << 16 | 115, proposal},
                             {16u << 16 | 112, u32s({1, kPlayer})},
                             {16u << 16 | 118, u32s({2, 7, kPlayer})},
@@ -599,10 +603,11 @@ TEST_F(WorldStory, TheCollectiveGamesAgreeWithTheirMovesAndRememberAProposalAndA
         lines.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand));
         if (message.subCommand == 112) statuses.push_back(message.payload);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"16/102", "16/115", "16/112", "16/118", "16/141", "16/112"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"16/102", "16/115", "16/141", "16/112", "16/118", "16/141", "16/112"}));
     ASSERT_EQ(statuses.size(), 2u);
     EXPECT_EQ(statuses[0].at(13), 8) << "the move of his proposal";
     EXPECT_EQ(statuses[1].at(14), 1) << "game 2's reward claimed";
+    EXPECT_EQ(fromLogon().counters[kSilver], silver + 5 + 100) << "the proposal's and the claim's silver";
 }
 
 // The computer who sits down opposite is a person of the world: his seat
@@ -1209,9 +1214,29 @@ TEST_F(WorldStory, APairingRoomListsItsGamesAndTheLifeSpeaksOnTheBanners)
     ASSERT_TRUE(gone);
     EXPECT_EQ(u16At(*gone, 0), table);
 
+    // Four rounds of the life, a step's time apart on the tables' clock:
+    // its notices come one at a time (the banner shows one), each kind in
+    // its turn.
     from = room.settled();
     const size_t plazaFrom = plazaSide.settled();
-    for (int step = 0; step < 8; ++step) world.liveOnce();
+    const std::pair<RoomVisit*, std::pair<uint16_t, uint16_t>> kinds[] = {
+        {&room, {1000, 1}}, {&room, {3, 1305}}, {&plazaSide, {2, 11}}, {&plazaSide, {2, 10}}};
+    std::set<std::pair<uint16_t, uint16_t>> heard;
+    for (int step = 0; step < 32; ++step) {
+        const size_t roomAt = room.settled(), plazaAt = plazaSide.settled();
+        tables->millis += world.lifeStepMillis();
+        world.liveOnce();
+        room.settled();
+        plazaSide.settled();
+        int notices = 0;
+        for (const auto& [visit, kind] : kinds)
+            if (visit->seen(kind.first, kind.second, visit == &room ? roomAt : plazaAt)) {
+                ++notices;
+                heard.insert(kind);
+            }
+        EXPECT_LE(notices, 1) << "step " << step;
+    }
+    EXPECT_EQ(heard.size(), 4u) << "the rooms' notice, the loudspeaker, the wealth rooms' opening, the welcome";
     const auto ended = room.have(10, 4, from);
     ASSERT_TRUE(ended);
     EXPECT_EQ(u16At(*ended, 0), 12);
@@ -1219,9 +1244,7 @@ TEST_F(WorldStory, APairingRoomListsItsGamesAndTheLifeSpeaksOnTheBanners)
     const auto notice = room.have(1000, 1, from);
     ASSERT_TRUE(notice);
     EXPECT_EQ(u16At(*notice, 0), 0x0001) << "to the hall and the banner";
-    EXPECT_TRUE(room.have(3, 1305, from));
     EXPECT_EQ(plazaSide.have(2, 11, plazaFrom).value_or(Bytes{}), (Bytes{3, 0, 0})) << "财富场已经开启了！";
-    EXPECT_TRUE(plazaSide.have(2, 10, plazaFrom));
 }
 
 } // namespace
