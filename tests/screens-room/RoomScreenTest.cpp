@@ -10,6 +10,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
@@ -416,6 +417,33 @@ TEST_F(RoomScreenScaled, TheTableListAndItsHeadFitTheWindow)
         EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
     }
     EXPECT_FALSE(engine->screenshot("room_table_list_1600x900_scaled").empty());
+}
+
+// A drag of the table list at the window's size, drawing as the program's
+// window does: every frame of the drag reaches the window the frame it is
+// drawn, with the rows moved as far as the pointer.
+TEST_F(RoomScreenScaled, DraggingTheTableListShowsEveryFrameFollowingThePointer)
+{
+    engine->director()->getRenderer()->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
+    fillRoom();
+    engine->step(5);
+    GameListControl* list = room->tableListView().getGameList();
+    const cocos2d::Size size = list->getContentSize();
+    const cocos2d::Vec2 centre = list->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+    engine->press(centre);
+    engine->step(1);
+    float inner = list->getInnerContainerPosition().y;
+    for (int frame = 1; frame <= 15; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        engine->moveTo(centre + cocos2d::Vec2(0, 6.f * float(frame)));
+        engine->step(1);
+        EXPECT_FALSE(engine->director()->getRenderer()->frameDamage().empty()) << "shown the frame it was drawn";
+        const float now = list->getInnerContainerPosition().y;
+        // 6 window units a frame are 6 / 1.25 room units.
+        EXPECT_NEAR(now - inner, 6.f / uiScale, 0.01f) << "the rows follow the pointer";
+        inner = now;
+    }
+    engine->release(centre + cocos2d::Vec2(0, 90));
 }
 
 } // namespace
