@@ -26,15 +26,6 @@ void CGlobalUserInfo::reset()
     extendedText.clear();
 }
 
-void CGlobalUserInfo::clearLogonOptionalFields()
-{
-    std::memset(_user.signature, 0, sizeof _user.signature);
-    _user.memberLevel = 0;
-    _user.memberTerm = 0;
-    _user.privilegeRank = 0;
-    _user.extraFlag = 0;
-}
-
 void CGlobalUserInfo::forgetPasswordDigest()
 {
     wipe(_user.passwordDigest, sizeof _user.passwordDigest);

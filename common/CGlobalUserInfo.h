@@ -2,7 +2,8 @@
 // The logged-in player's data: the user record filled at logon and refreshed
 // by the profile, room, store, competition and society screens, and a
 // reserved block that is zeroed and never used. Both start zeroed; a logout
-// does not clear them (the next logon overwrites what its reply carries).
+// clears only the password digest (the next logon overwrites what its reply
+// carries).
 
 #include "common/tagGlobalUserData.h"
 
@@ -37,11 +38,9 @@ public:
 
     // Back to the state before any logon.
     void reset();
-    // A logon clears these before it reads its reply's optional data, so an
-    // item the reply lacks reads 0 or empty afterwards.
-    void clearLogonOptionalFields();
-    // The digest is only needed while logged in (room logons); the logout
-    // path wipes it so a replayable credential does not outlive the session.
+    // The digest is only needed while logged in (room logons); the return to
+    // the login scene wipes it so a replayable credential does not outlive
+    // the session.
     void forgetPasswordDigest();
 
     // Extended user data the profile stores from its own reply; nothing

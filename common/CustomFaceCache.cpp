@@ -1,10 +1,10 @@
 #include "common/CustomFaceCache.h"
 
 #include "common/CGlobalUserInfo.h"
+#include "common/FaceFile.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IPlazaRequests.h"
 #include "common/PathHelpers.h"
-#include "common/WireRead.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/platform/BoundedFile.h"
@@ -21,33 +21,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-void writeWord(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
-}
-
-} // namespace
-
-CustomFaceCache::FileCheck CustomFaceCache::readFaceFile(const uint8_t* bytes, size_t size, uint32_t version,
-                                                         tagCustomFaceData* out)
-{
-    if (!bytes || size <= 4) return FileCheck::TooShort;
-    if (size > kMaxFileSize) return FileCheck::TooLong;
-    // The length word must fit the file, or readers of the block run past
-    // the bytes the file had.
-    if (size < kFileHeaderSize || readAt<uint32_t>(bytes + 4) > size - kFileHeaderSize) return FileCheck::LengthPastEnd;
-    if (readAt<uint32_t>(bytes) != version) return FileCheck::OtherVersion;
-    if (out) std::memcpy(out, bytes + 4, size - 4);
-    return FileCheck::Usable;
-}
-
-std::string CustomFaceCache::faceFilePath(uint32_t userId)
-{
-    return getUserDataPath() + "customface/" + std::to_string(userId) + ".dat";
-}
-
 const std::string& CustomFaceCache::lookupFolder()
 {
     std::string variables;
@@ -57,7 +30,7 @@ const std::string& CustomFaceCache::lookupFolder()
     }
     const unsigned frame = cocos2d::Director::getInstance()->getTotalFrames() + 1;
     if (frame != _folderFrame || variables != _folderVariables) {
-        _folder = getUserDataPath() + "customface/";
+        _folder = FaceFile::folder();
         _folderVariables = std::move(variables);
         _folderFrame = frame;
     }
@@ -66,7 +39,7 @@ const std::string& CustomFaceCache::lookupFolder()
 
 std::string CustomFaceCache::lookupFilePath(uint32_t userId)
 {
-    return lookupFolder() + std::to_string(userId) + ".dat";
+    return lookupFolder() + FaceFile::name(userId);
 }
 
 bool CustomFaceCache::wasRequested(uint32_t userId, uint32_t version) const
@@ -90,8 +63,9 @@ bool CustomFaceCache::loadCustomFace(uint32_t userId, uint32_t version, tagCusto
     // One open, judged on what it opened: a FIFO swapped in for the file
     // after a look at its name would hold the UI thread for good.
     std::string bytes;
-    if (cocos2d::readFileWithin(lookupFilePath(userId), kMaxFileSize, bytes) != cocos2d::BoundedRead::Read ||
-        readFaceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), version, out) != FileCheck::Usable) {
+    if (cocos2d::readFileWithin(lookupFilePath(userId), FaceFile::kMaxSize, bytes) != cocos2d::BoundedRead::Read ||
+        FaceFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), version, out) !=
+            FaceFile::Check::Usable) {
         requestCustomFace(userId, version);
         return false;
     }
@@ -119,14 +93,12 @@ void CustomFaceCache::requestMissingFaces(const std::vector<tagCustomFaceIndex>&
 bool CustomFaceCache::saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
 {
     if (length > kMaxCustomFaceBytes || (length > 0 && !bytes)) return false;
-    const std::string folder = getUserDataPath() + "customface/";
+    const std::string folder = FaceFile::folder();
     createDirectoryIfMissing(folder);
-    std::vector<uint8_t> file(kFileHeaderSize + length);
-    writeWord(file.data(), version);
-    writeWord(file.data() + 4, length);
-    if (length > 0) std::memcpy(file.data() + kFileHeaderSize, bytes, length);
-    if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(file.data(), file.size(),
-                                                             folder + std::to_string(userId) + ".dat"))
+    std::vector<uint8_t> file(FaceFile::kHeaderSize + length);
+    FaceFile::writeHeader(file.data(), version, length);
+    if (length > 0) std::memcpy(file.data() + FaceFile::kHeaderSize, bytes, length);
+    if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(file.data(), file.size(), folder + FaceFile::name(userId)))
         return false;
     _folderIndex.noteWritten(folder, userId, version, length);
     return true;

@@ -1,8 +1,7 @@
 #pragma once
 // Uploaded player pictures: which (user, version) pairs have been asked of
-// the server, the per-user cache files "customface/<user id>.dat" in the user
-// data folder (u32 version, u32 length n <= 65,024, n image bytes), and the
-// textures made from them. UI thread only.
+// the server, the per-user cache files (FaceFile.h) and the textures made
+// from them. UI thread only.
 
 #include "common/CDArray.h"
 #include "common/FaceFolderIndex.h"
@@ -26,8 +25,6 @@ class IPlazaRequests;
 
 class CustomFaceCache {
 public:
-    static constexpr size_t kFileHeaderSize = 8;
-    static constexpr size_t kMaxFileSize = kFileHeaderSize + kMaxCustomFaceBytes;
     // Faces are drawn at most this large, and decoded straight to it.
     static constexpr int kFaceSide = 96;
     // Sixty-four kilobytes can declare any size (an 8 KB one-bit PNG holds 67
@@ -37,15 +34,8 @@ public:
     // is made to. More is no face.
     static constexpr int64_t kMaxFaceSourcePixels = int64_t(512) * 512;
 
-    enum class FileCheck { Usable, TooShort, TooLong, LengthPastEnd, OtherVersion };
-
     // A face folder of more files than `mostIndexedFiles` is looked up face by face.
     explicit CustomFaceCache(size_t mostIndexedFiles = FaceFolderIndex::kMostFiles) : _folderIndex(mostIndexedFiles) {}
-
-    // Judges the bytes of a cache file for the wanted version; on Usable
-    // copies everything after the version word into out.
-    static FileCheck readFaceFile(const uint8_t* bytes, size_t size, uint32_t version, tagCustomFaceData* out);
-    static std::string faceFilePath(uint32_t userId);
 
     void setRequester(IPlazaRequests* requester) { _requester = requester; }
     // Observers hear of every arrived face in the order they registered.
@@ -100,7 +90,7 @@ private:
         unsigned unusedSince = 0; // frame + 1 when first seen unused, 0 while used
     };
     bool wasRequested(uint32_t userId, uint32_t version) const;
-    // faceFilePath with the user data folder prepared once a frame for the
+    // FaceFile::path with the user data folder prepared once a frame for the
     // same variables: a crowd of faced members looks up thousands of files in
     // a frame, and preparing the folder costs system calls each time.
     std::string lookupFilePath(uint32_t userId);

@@ -1,6 +1,6 @@
 #include "common/FaceFolderIndex.h"
 
-#include "common/CustomFaceCache.h"
+#include "common/FaceFile.h"
 #include "engine/platform/BoundedFile.h"
 
 #include <dirent.h>
@@ -12,21 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// "<user id>.dat" as faceFilePath names it; anything else is not a face.
-bool userOfName(const char* name, uint32_t& userId)
-{
-    uint64_t id = 0;
-    const char* at = name;
-    if (*at < '0' || *at > '9' || (at[0] == '0' && at[1] != '.')) return false;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        id = id * 10 + uint64_t(*at - '0');
-        if (id > UINT32_MAX) return false;
-    }
-    if (std::strcmp(at, ".dat") != 0) return false;
-    userId = uint32_t(id);
-    return true;
-}
 
 bool sameTime(const timespec& a, const timespec& b)
 {
@@ -89,7 +74,7 @@ bool FaceFolderIndex::list()
     bool whole = true;
     while (const dirent* entry = ::readdir(folder)) {
         uint32_t userId = 0;
-        if (!userOfName(entry->d_name, userId)) continue;
+        if (!FaceFile::userOfName(entry->d_name, userId)) continue;
         if (users.size() >= _mostFiles) {
             whole = false;
             break;
@@ -113,7 +98,7 @@ bool FaceFolderIndex::readSlot(const std::string& folder, Slot& slot)
 {
     int unread = Slot::kUnread;
     if (!slot.state.compare_exchange_strong(unread, Slot::kReading, std::memory_order_acquire)) return false;
-    if (!readHeader(folder + std::to_string(slot.userId) + ".dat", slot.header)) slot.header = Header{0, {}};
+    if (!readHeader(folder + FaceFile::name(slot.userId), slot.header)) slot.header = Header{0, {}};
     ++_headersRead;
     slot.state.store(Slot::kRead, std::memory_order_release);
     return true;
@@ -160,11 +145,8 @@ void FaceFolderIndex::noteWritten(const std::string& folder, uint32_t userId, ui
     }
     _stamp = now;
     Header header;
-    header.size = long(CustomFaceCache::kFileHeaderSize + length);
-    for (int i = 0; i < 4; ++i) {
-        header.bytes[i] = uint8_t(version >> (8 * i));
-        header.bytes[4 + i] = uint8_t(length >> (8 * i));
-    }
+    header.size = long(FaceFile::kHeaderSize + length);
+    FaceFile::writeHeader(header.bytes, version, length);
     _written[userId] = header;
 }
 
@@ -183,6 +165,5 @@ bool FaceFolderIndex::headerHolds(const Header& header, uint32_t version)
 {
     // What the cache file check reads of a file is its size and first eight bytes.
     return header.size > 0 &&
-        CustomFaceCache::readFaceFile(header.bytes, size_t(header.size), version, nullptr) ==
-        CustomFaceCache::FileCheck::Usable;
+        FaceFile::read(header.bytes, size_t(header.size), version, nullptr) == FaceFile::Check::Usable;
 }

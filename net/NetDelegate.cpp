@@ -626,7 +626,6 @@ void NetDelegate::wake()
     // crowd's faces) costs one system call, not one each.
     const uint64_t one = 1;
     if (_wakeFd >= 0 && !_wakePending.exchange(true)) {
-        ++_wakesSignalled;
         [[maybe_unused]] const ssize_t written = ::write(_wakeFd, &one, sizeof one);
     }
 }

@@ -129,8 +129,6 @@ public:
 
     size_t receiveQueueSize() const;
     size_t sendQueueSize() const;
-    // How many times the network thread has been signalled to wake.
-    size_t wakesSignalled() const { return _wakesSignalled.load(); }
     // How many times a sender asked it to wake, signalled or not (one still
     // pending absorbs the signal): what a WakeOnce holds is not counted, so
     // this shows whether it held, whatever the thread was doing meanwhile.
@@ -230,6 +228,5 @@ private:
     std::atomic<bool> _wakePending{false}; // signalled and not yet drained
     std::atomic<std::thread::id> _wakeHolder{}; // the thread of a live WakeOnce
     bool _wakeWanted = false; // by the holder's sends; only it touches this
-    std::atomic<size_t> _wakesSignalled{0};
     std::atomic<size_t> _wakesAsked{0};
 };

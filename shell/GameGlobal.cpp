@@ -182,6 +182,8 @@ void GameGlobal::showGameScene()
 
 void GameGlobal::returnToLogin()
 {
+    // The room logons that needed it are over; the next logon stores it anew.
+    if (CGlobalUserInfo::instance) CGlobalUserInfo::instance->forgetPasswordDigest();
     if (_loginManager) _loginManager->resetFlow();
     ResourceManager::getInstance()->loadAtlas(kLoginAtlas);
     Scene* scene = createLoginScene();

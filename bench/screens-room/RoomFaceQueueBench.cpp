@@ -25,7 +25,7 @@
 #include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
 
-#include "common/CustomFaceCache.h"
+#include "common/FaceFile.h"
 #include "common/IPlazaRequests.h"
 #include "common/ResourceManager.h"
 #include "engine/platform/FileUtils.h"
@@ -175,7 +175,7 @@ void addRoomFrames()
 void holdFaces(uint32_t version)
 {
     for (int i = 0; i < kMembers; ++i) {
-        const std::string path = CustomFaceCache::faceFilePath(uint32_t(kSeatedMember + i));
+        const std::string path = FaceFile::path(uint32_t(kSeatedMember + i));
         if (i == 0) cocos2d::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
         const uint8_t file[] = {
             uint8_t(version), uint8_t(version >> 8), uint8_t(version >> 16), uint8_t(version >> 24), 0, 0, 0, 0};

@@ -92,7 +92,8 @@ void RelationshipListControl::updateAvatar(uint32_t userId, uint32_t, uint32_t f
 {
     for (int i = 0; i < getItemCount(); ++i) {
         const tagUserRelationshipItem* item = getItem(i);
-        if (item->userIdA != userId && item->userIdB != userId) continue;
+        // The player is on every record: his own face belongs to no row.
+        if (otherUserOf(*item, ownId()) != userId) continue;
         if (i < int(getItems().size())) {
             auto* avatar = dynamic_cast<Sprite*>(getItems().at(size_t(i))->getChildByName("Avatar"));
             showAvatar(avatar, userId, 0, faceVersion);

@@ -26,8 +26,8 @@ public:
     void addItem(const tagUserRelationshipItem& record);
     // Removes the first row holding this pair of ids, in either order.
     void removeItem(uint32_t idA, uint32_t idB);
-    // The first row of that user shows the arrived face (stock face 0 when
-    // it is not cached).
+    // The first row of that user (the other user of its record, never the
+    // player) shows the arrived face (stock face 0 when it is not cached).
     void updateAvatar(uint32_t userId, uint32_t unused, uint32_t faceVersion);
     // Never true for the player himself, who is on every record.
     bool containsUser(uint32_t userId);

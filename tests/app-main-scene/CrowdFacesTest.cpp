@@ -6,6 +6,7 @@
 #include "LoopbackRoom.h"
 
 #include "common/CustomFaceCache.h"
+#include "common/FaceFile.h"
 #include "common/ResourceManager.h"
 #include "engine/platform/FileUtils.h"
 #include "screens/room/RoomLayer.h"
@@ -166,7 +167,7 @@ TEST_F(CrowdFaces, FacesTheFolderHoldsAreNotAsked)
         const uint32_t held = i % 4 == 1 ? version - 1 : version;
         const uint8_t file[] = {
             uint8_t(held), uint8_t(held >> 8), uint8_t(held >> 16), uint8_t(held >> 24), 0, 0, 0, 0};
-        const std::string path = CustomFaceCache::faceFilePath(kFirstMember + i);
+        const std::string path = FaceFile::path(kFirstMember + i);
         files->createDirectory(path.substr(0, path.rfind('/')));
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
     }

@@ -1,6 +1,7 @@
 // The profile behind the plaza, against the loopback plaza server: the
 // friend badge from the requests list, the relations the room's users read,
-// a public profile on screen and the balances the player sees.
+// the faces on the friends' rows, a public profile on screen and the
+// balances the player sees.
 
 #include "LoopbackRoom.h"
 #include "PlazaHubFixture.h"
@@ -28,6 +29,7 @@
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/room/RoomLayer.h"
+#include "tests/server/AvatarBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/ProfileBehaviours.h"
 #include "tests/server/ServerSession.h"
@@ -137,6 +139,70 @@ TEST_F(ProfileHub, AFaceArrivingWhileTheProfileIsClosedReachesTheFriendsRow)
     ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(8003, 4, uint32_t(png.size()), png.data()));
     ResourceManager::getInstance()->onCustomFaceArrived(8003, 4, nullptr);
     EXPECT_NE(avatar->getTexture(), stock);
+}
+
+// The player is on every record of his relation lists, so his own new face
+// (asked for after the server's 3/200, brought by 3/310) belongs to no row:
+// the friends' rows stay as drawn, and a friend's face still repaints his
+// own row, whichever side of the record he is on.
+TEST_F(ProfileHub, ThePlayersOwnFaceLeavesTheFriendsRowsAndAFriendsFaceRepaintsHisRow)
+{
+    plazaServer.send(3, 355, prof::publicProfile(someone(kOwnId, u"棋手")));
+    ASSERT_TRUE(settle([&] { return profile->isVisible() && profile->isShowingSelf(); }));
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 437)); // the friends tab
+    engine->step(2);
+    ASSERT_EQ(profile->getSelectedTab(), UserInfoPanel::Tab::friends);
+    Bytes friends = prof::relation(kOwnId, 8101, 3, u"甲", 2);
+    const Bytes second = prof::relation(8102, kOwnId, 3, u"乙", 8, 6); // his upload, not here yet
+    friends.insert(friends.end(), second.begin(), second.end());
+    plazaServer.send(17, 100, friends);
+    RelationshipListControl* list = profile->widgets().friendList;
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 2 && !plazaServer.received(3, 310).empty(); }))
+        << "his face is asked for";
+    engine->step(2);
+    // A row's avatar as drawn, and whether it looks as it did (the panel's
+    // shading may move a level).
+    auto avatarPixels = [&](int row) {
+        qptest::redraw(*engine);
+        return qptest::pixelsIn(*engine,
+                                qptest::windowBox(*engine, list->getItems().at(size_t(row))->getChildByName("Avatar")));
+    };
+    auto looksAsBefore = [](const std::vector<cocos2d::Color4B>& now, const std::vector<cocos2d::Color4B>& before) {
+        if (now.size() != before.size()) return false;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].r - before[i].r) > 8 || std::abs(now[i].g - before[i].g) > 8 ||
+                std::abs(now[i].b - before[i].b) > 8)
+                return false;
+        return true;
+    };
+    // Most of the avatar's pixels of that colour, under the frame's tint.
+    auto showsColour = [&](int row, const cocos2d::Color3B& colour) {
+        int near = 0;
+        const auto pixels = avatarPixels(row);
+        for (const cocos2d::Color4B& c : pixels)
+            if (std::abs(c.r - colour.r) < 80 && std::abs(c.g - colour.g) < 80 && std::abs(c.b - colour.b) < 80) ++near;
+        return !pixels.empty() && near * 2 > int(pixels.size());
+    };
+    const auto firstBefore = avatarPixels(0);
+    const auto secondBefore = avatarPixels(1);
+    ASSERT_FALSE(firstBefore.empty());
+
+    // The player's upload is stored: its version, then its picture (blue).
+    plazaServer.send(3, 200, avatar::faceChanged(1, 5));
+    ASSERT_TRUE(settle([&] { return plazaServer.received(3, 310).size() == 2; })) << "his own face is asked for";
+    const Bytes own = PlazaBehaviours::solidPng(96, 0, 0, 255);
+    plazaServer.send(3, 310, PlazaBehaviours::customFace(kOwnId, 5, own));
+    ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFace.length == own.size(); }));
+    engine->step(2);
+    EXPECT_FALSE(showsColour(0, cocos2d::Color3B(0, 0, 255))) << "the player's face on the first friend's row";
+    EXPECT_TRUE(looksAsBefore(avatarPixels(0), firstBefore)) << "the first friend keeps his stock face";
+    EXPECT_TRUE(looksAsBefore(avatarPixels(1), secondBefore)) << "the second friend keeps his stock face";
+
+    // The second friend's own picture (red) comes: his row shows it.
+    plazaServer.send(3, 310, PlazaBehaviours::customFace(8102, 6, PlazaBehaviours::solidPng(96, 255, 0, 0)));
+    EXPECT_TRUE(settle([&] { return showsColour(1, cocos2d::Color3B(255, 0, 0)); })) << "his face on his row";
+    EXPECT_TRUE(looksAsBefore(avatarPixels(0), firstBefore));
+    EXPECT_FALSE(engine->screenshot("profile_hub_friends_faces").empty());
 }
 
 TEST_F(ProfileHub, AnotherUsersProfileShowsOnScreenAndClearsThePlazasBadges)

@@ -1195,6 +1195,39 @@ struct PickedPhoto : IOpenFileChooser {
     void chooseOpenFile(const OpenFileRequest&, Answer answer) override { answer(path); }
 };
 
+// The colours at a 9 x 9 grid over the inner part of a square as drawn (a
+// quarter in from its left and bottom edges to 0.65 of its side, clear of
+// the frame around a face and of the badge in a button's corner), so one
+// picture drawn at two sizes gives the same samples. The square in design
+// units, or a node's own.
+std::vector<Color4B> innerSamples(const qptest::EngineHarness& engine, const Rect& square)
+{
+    qptest::redraw(engine);
+    std::vector<Color4B> samples;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            samples.push_back(engine.pixelAt(
+                square.origin +
+                Vec2(square.size.width * (0.25f + 0.05f * float(i)), square.size.height * (0.25f + 0.05f * float(j)))));
+    return samples;
+}
+
+std::vector<Color4B> innerSamples(const qptest::EngineHarness& engine, Node* node)
+{
+    const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+    return innerSamples(engine, Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+}
+
+// The mean difference of two samplings, 0 (alike) to 255 per channel.
+double sampleDifference(const std::vector<Color4B>& a, const std::vector<Color4B>& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b)) / 3.0;
+    return a.empty() ? 0 : sum / double(a.size());
+}
+
 // The computer thinks a minute before each move, on the tables' clock.
 class SlowComputerWalk : public WorldWalk {
 protected:
@@ -1301,6 +1334,7 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
     ASSERT_NE(plaza, nullptr);
     // As at start-up: the engine saves the rendered face where the sender looks.
     FileUtils::getInstance()->setWritablePath(getUserDataPath());
+    const std::vector<Color4B> profileButton = innerSamples(*engine, plaza->map().getPlazaMenuButton(0));
     clickCentre(plaza->map().getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
@@ -1332,9 +1366,11 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
     EXPECT_TRUE(stepUntil([&] { return isOrange(); })) << "the face from the plaza in the avatar's place";
     shoot("13_uploaded_face");
 
-    // His line in the society chat comes back under the uploaded face.
+    // His line in the society chat comes back under the uploaded face; the
+    // profile button keeps the picture of his gender.
     profile->show(false);
     wait(1.0f);
+    EXPECT_LT(sampleDifference(innerSamples(*engine, plaza->map().getPlazaMenuButton(0)), profileButton), 8);
     SocietyPanel* society = plaza->getSocietyPanel();
     clickCentre(plaza->map().getMapButton(4));
     SocietyEventListControl* events = society->lists().eventList;
@@ -1352,6 +1388,53 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
         return isOrangeAt(avatar->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     })) << "his uploaded face beside his line";
     shoot("13_uploaded_face_in_the_society_chat");
+}
+
+// The profile buttons of the plaza's menu and of the room's are the way to
+// the profile, drawn with the picture of the player's gender and never with
+// a face: the boy's picture does not pass for the first boy's stock face,
+// and when the player takes that face the buttons keep their picture. (An
+// uploaded face leaves them as they are too: the upload's walk below.)
+TEST_F(WorldWalk, TheProfileButtonsKeepTheGendersPictureWhateverFaceTheProfileShows)
+{
+    // The shipped faces, not the main scene's plain stand-ins: what the
+    // profile button's picture must not pass for is how they look.
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    qptest::loadStartupAtlases(true);
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    ASSERT_EQ(global->globalUserInfo.user().gender, 1) << "the world's player is a boy";
+    ui::Button* plazaButton = plaza->map().getPlazaMenuButton(0);
+    const std::vector<Color4B> boy = innerSamples(*engine, plazaButton);
+
+    clickCentre(plazaButton);
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    wait(1.0f);
+    const Vec2 avatarAt = profile->widgets().infoPage->convertToWorldSpace(Vec2(245, 400));
+    engine->click(avatarAt);
+    engine->step(2);
+    AvatarChooser* chooser = profile->widgets().avatarChooser;
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    wait(0.5f);
+    clickCentre(chooser->getStockButton(0));
+    ASSERT_TRUE(stepUntil([&] { return world.player().face == 0 && global->globalUserInfo.user().faceId == 0; }));
+    wait(2.0f); // the petals have fallen
+    // The avatar's square on the page: a face is 96 x 96.
+    const std::vector<Color4B> firstBoy = innerSamples(*engine, Rect(avatarAt.x - 48, avatarAt.y - 48, 96, 96));
+    EXPECT_GT(sampleDifference(boy, firstBoy), 40) << "the profile button passes for the first boy's face";
+    shoot("15_profile_first_boy");
+    profile->show(false);
+    wait(1.0f);
+    EXPECT_LT(sampleDifference(innerSamples(*engine, plazaButton), boy), 8) << "the plaza's profile button";
+
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    wait(1.0f);
+    ui::Button* roomButton = plaza->map().getRoomMenuButton(0);
+    ASSERT_TRUE(qptest::isShown(roomButton));
+    EXPECT_LT(sampleDifference(innerSamples(*engine, roomButton), boy), 12) << "the room's profile button";
+    shoot("15_room_profile_button");
 }
 
 // The bag used from the store: the rename card bought for its 100 gold, the

@@ -1,8 +1,10 @@
 // The scene flow of GameGlobal on the headless engine: loading screen, login
-// scene, main scene and back, its guards, the pending action after leaving a
-// room, and the login scene's wait for the word filter.
+// scene, main scene and back (which forgets the password digest), its guards,
+// the pending action after leaving a room, and the login scene's wait for the
+// word filter.
 
 #include "TestFolders.h"
+#include "common/BoundedText.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
@@ -217,6 +219,21 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
     EXPECT_EQ(first->getReferenceCount(), 1u);
     EXPECT_EQ(global->getGameScene(), nullptr) << "the second game scene is gone; no pointer to it is left";
     EXPECT_EQ(global->getGameLayer(), nullptr);
+}
+
+// The digest is a password's equal for the room logon: once the player is
+// back at the login scene nothing of it stays in memory.
+TEST_F(SceneFlowTest, BackToLoginForgetsThePasswordDigest)
+{
+    ASSERT_TRUE(reachLoginScene());
+    char16_t* digest = global->globalUserInfo.user().passwordDigest;
+    storeBoundedText(digest, 33, u"0123456789ABCDEF0123456789ABCDEF");
+    global->switchScene(SceneState::BuildMain);
+    engine->step(1);
+    EXPECT_EQ(boundedText(digest, 33), u"0123456789ABCDEF0123456789ABCDEF") << "kept while logged in";
+
+    global->switchScene(SceneState::BackToLogin);
+    for (size_t i = 0; i < 33; ++i) EXPECT_EQ(digest[i], 0) << i;
 }
 
 TEST_F(SceneFlowTest, PendingActionNoneOrBackToLogin)

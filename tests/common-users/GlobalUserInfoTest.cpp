@@ -1,5 +1,5 @@
-// The logged-in player's data: zeroed at start, its record's layout, the
-// instance pointer and the fields a second logon clears first.
+// The logged-in player's data: zeroed at start, its record's layout and the
+// instance pointer.
 
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
@@ -62,32 +62,6 @@ TEST(GlobalUserInfo, SocietyToWornTitleCopiesAsOneBlockFromTheUserRecord)
     EXPECT_EQ(user.silver, 2000u);
     EXPECT_EQ(user.titleBits, 0x20000u);
     EXPECT_EQ(user.wornTitle, 17);
-}
-
-TEST(GlobalUserInfo, SecondLogonStartsFromClearedOptionalFields)
-{
-    CGlobalUserInfo info;
-    tagGlobalUserData& user = info.user();
-    user.userId = 10;
-    storeBoundedText(user.signature, 32, u"旧签名");
-    user.memberLevel = 2;
-    user.memberTerm = 30;
-    user.privilegeRank = 1;
-    user.extraFlag = 1;
-    user.gold = 5;
-    storeBoundedText(user.passwordDigest, 33, u"0123456789ABCDEF0123456789ABCDEF");
-
-    info.clearLogonOptionalFields();
-    EXPECT_EQ(boundedText(user.signature, 32), u"");
-    EXPECT_EQ(user.memberLevel, 0);
-    EXPECT_EQ(user.memberTerm, 0);
-    EXPECT_EQ(user.privilegeRank, 0);
-    EXPECT_EQ(user.extraFlag, 0);
-    EXPECT_EQ(user.userId, 10u) << "identity is overwritten by the reply, not cleared";
-    EXPECT_EQ(user.gold, 5u);
-
-    info.forgetPasswordDigest();
-    EXPECT_TRUE(allZero(reinterpret_cast<const uint8_t*>(user.passwordDigest), sizeof user.passwordDigest));
 }
 
 } // namespace

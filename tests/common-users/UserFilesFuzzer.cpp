@@ -1,7 +1,7 @@
 // Any bytes as a custom-face cache file and as a society-name file: a clean
 // answer, never a read outside the bytes, and a usable face never claims
 // more image bytes than the file had.
-#include "common/CustomFaceCache.h"
+#include "common/FaceFile.h"
 #include "common/SocietyNameCache.h"
 
 #include <cstdlib>
@@ -9,12 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > CustomFaceCache::kMaxFileSize + 16) return 0;
+    if (size > FaceFile::kMaxSize + 16) return 0;
     auto block = std::make_unique<tagCustomFaceData>();
     const uint32_t version = size >= 4 ? uint32_t(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24) : 0;
-    if (CustomFaceCache::readFaceFile(data, size, version, block.get()) == CustomFaceCache::FileCheck::Usable) {
-        if (block->length > size - CustomFaceCache::kFileHeaderSize || block->length > kMaxCustomFaceBytes)
-            std::abort();
+    if (FaceFile::read(data, size, version, block.get()) == FaceFile::Check::Usable) {
+        if (block->length > size - FaceFile::kHeaderSize || block->length > kMaxCustomFaceBytes) std::abort();
     }
 
     SocietyNameCache::NameMap names;

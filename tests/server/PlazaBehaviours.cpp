@@ -116,6 +116,28 @@ Bytes tinyPng(size_t totalSize)
     return png;
 }
 
+Bytes solidPng(uint32_t side, uint8_t red, uint8_t green, uint8_t blue)
+{
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    putBigU32(header, side);
+    putBigU32(header, side);
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB
+    putChunk(png, "IHDR", header);
+    Bytes raw;
+    for (uint32_t y = 0; y < side; ++y) {
+        raw.push_back(0); // no filter
+        for (uint32_t x = 0; x < side; ++x) raw.insert(raw.end(), {red, green, blue});
+    }
+    Bytes packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", {});
+    return png;
+}
+
 void answerArenaState(TestServer& server, const Bytes& state)
 {
     server.on(11, 100, Behaviour().reply(11, 100, state));

@@ -29,6 +29,8 @@ Bytes societyName(uint32_t societyId, const std::u16string& name);
 // A small picture that decodes (a 2x2 PNG), padded with a text chunk to
 // `totalSize` bytes when that is larger.
 Bytes tinyPng(size_t totalSize = 0);
+// A picture of one colour, side x side pixels: a face that shows on screen.
+Bytes solidPng(uint32_t side, uint8_t red, uint8_t green, uint8_t blue);
 
 // One 226-byte 13/383 lecture: its state (0 preparing, 1 running, 2 over,
 // 3 cancelled), the two texts of its first line, its second and third lines.
