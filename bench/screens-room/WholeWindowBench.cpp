@@ -89,6 +89,11 @@ struct OpenWindow {
             engine->step();
         }
     }
+    void clickCentre(cocos2d::Node* node)
+    {
+        const cocos2d::Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    }
     bool drawsWhole() const
     {
         long area = 0;
@@ -175,9 +180,7 @@ void BM_PanelSlide(benchmark::State& state)
     int shown = 0;
     double longest = 0;
     for (auto _ : state) {
-        cocos2d::ui::Button* button = w.table->userButton();
-        const cocos2d::Size size = button->getContentSize();
-        w.engine->click(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        w.clickCentre(w.table->userButton());
         shown = 0;
         longest = 0;
         const Clock::time_point start = Clock::now();
@@ -190,9 +193,7 @@ void BM_PanelSlide(benchmark::State& state)
         state.SetIterationTime(msSince(start) / 1000);
         w.settle();
         // Closed again by its hide button, for the next click.
-        cocos2d::Node* hide = w.table->panelHideButton(tablescreen::TablePanel::Users);
-        const cocos2d::Size hideSize = hide->getContentSize();
-        w.engine->click(hide->convertToWorldSpace(cocos2d::Vec2(hideSize.width / 2, hideSize.height / 2)));
+        w.clickCentre(w.table->panelHideButton(tablescreen::TablePanel::Users));
         w.settle();
     }
     state.counters["positions_shown"] = shown;

@@ -67,9 +67,9 @@ std::vector<unsigned char> blackPng(uint32_t side)
     return qptest::blackPng(side, side);
 }
 
-TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
+// One 9x5 picture saved as a.png, a.jpg and a.bmp in the folder.
+void saveInThreeFormats(const TempFolder& folder)
 {
-    TempFolder folder;
     auto picture = solidPicture("a.png", 9, 5, Color4B(200, 40, 10, 255));
     Image source;
     ASSERT_TRUE(source.initWithRawData(picture.rgba.data(), ssize_t(picture.rgba.size()), 9, 5, 8));
@@ -80,6 +80,12 @@ TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(SDL_SaveBMP(surface, folder.file("a.bmp").c_str()), 0);
     SDL_FreeSurface(surface);
+}
+
+TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
+{
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(saveInThreeFormats(folder));
 
     struct Case {
         const char* file;
@@ -316,16 +322,7 @@ private:
 TEST(ImageResize, APictureIsNotOpenedAgainAfterItsRead)
 {
     TempFolder folder;
-    auto picture = solidPicture("a.png", 9, 5, Color4B(200, 40, 10, 255));
-    Image source;
-    ASSERT_TRUE(source.initWithRawData(picture.rgba.data(), ssize_t(picture.rgba.size()), 9, 5, 8));
-    ASSERT_TRUE(source.saveToFile(folder.file("a.png")));
-    ASSERT_TRUE(source.saveToFile(folder.file("a.jpg")));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(source.getData()), 9, 5, 32,
-                                                              36, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(SDL_SaveBMP(surface, folder.file("a.bmp").c_str()), 0);
-    SDL_FreeSurface(surface);
+    ASSERT_NO_FATAL_FAILURE(saveInThreeFormats(folder));
 
     struct Case {
         const char* file;
