@@ -11,7 +11,8 @@
 #      animations, which the panel covers
 #   b  自由二区 entered from the game building's free-room card
 #   c  a seat at table 1: the table window with its rule panel (确定 after)
-#   d  战 in the table window: its play panel's slide
+#   d  战 in the table window: its play panel's slide; span_pictures counts
+#      the pictures of its first 400 ms from the first change
 #   e  the room's table list dragged: a press, moves over 1.2 s, a release;
 #      reports also the pictures per second while dragging
 # The last lines give each case's median and range over the runs. The world
@@ -91,11 +92,12 @@ wait_drawn() {
   done
   return 1
 }
-# measure CASE RUN X,Y,W,H ACT...: one act sampled; its line goes to the results.
+# measure CASE RUN X,Y,W,H [--span MS] ACT...: one act sampled; its line goes to the results.
 measure() {
-  local name=$1 run=$2 region act line
+  local name=$1 run=$2 region act line span=()
   region=$(px ${3//,/ })
   shift 3
+  [ "$1" != --span ] || { span=(--span "$2"); shift 2; }
   act=("$1")
   shift
   act+=($(px "${@:1:4}"))
@@ -104,7 +106,7 @@ measure() {
   [ "$name" = e ] || keep=(--pictures "$shots/click-$size-$name-$run")  # not while dragging: copies take time
   rm -rf "$shots/click-$size-$name-$run"
   line=$(nice -n -10 python3 "$here/screen-settle.py" --region "${region// /,}" \
-    --timeline "$shots/click-$size-$name-$run.timeline" "${keep[@]}" "${act[@]}")
+    --timeline "$shots/click-$size-$name-$run.timeline" "${keep[@]}" "${span[@]}" "${act[@]}")
   echo "  $name: $line"
   echo "$name $line" >>"$work/results.txt"
   xwd -root -silent | convert xwd:- -crop "$(px 1600 900 | tr ' ' x)+0+0" "png:$shots/click-$size-$name-$run.png" \
@@ -137,7 +139,7 @@ for run in $(seq 1 "$runs"); do
   measure b "$run" 0,150,1600,450 click 600 446         # 自由二区
   measure c "$run" 0,100,1440,700 click 656 187         # table 1's left seat
   click 1199 832 2                                      # the rule panel's 确定
-  measure d "$run" 0,340,700,450 click 57 555           # 战, below the seats' ticking clocks
+  measure d "$run" 0,340,700,450 --span 400 click 57 555  # 战, below the seats' ticking clocks
   click 563 448 1                                       # the play panel's handle: back
   click 68 33 1.5                                       # the 大厅 tab
   measure e "$run" 150,140,1220,720 drag 1150 750 1150 250 1.2
@@ -159,6 +161,7 @@ echo "window $size, $runs runs:"
 for name in a b c d e; do
   for field in first_ms final_ms pictures changes; do summary "$name" "$field"; done
 done
+summary d span_pictures
 summary e drag_changes
 summary e drag_fps
 awk '{ for (i = 2; i <= NF; ++i) if ($i == "settled=0") print "not settled: " $1 }' "$work/results.txt" | sort | uniq -c

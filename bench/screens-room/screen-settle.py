@@ -18,6 +18,8 @@ ms from the act (a click's release; a drag's press):
   changes      how often the picture changed in that time
   settled      1 when the picture rested `--quiet` seconds within the limit
   sample_ms    the median time between two samples (the resolution)
+  span_pictures  with --span MS: distinct pictures from the first change to
+               MS after it (a slide's steps, not what comes after)
 and for a drag also
   drag_changes changes of the picture between the press and the release
   drag_fps     those per second of the drag
@@ -186,6 +188,7 @@ def main():
     parser.add_argument("--limit", type=float, default=10.0)
     parser.add_argument("--timeline")
     parser.add_argument("--pictures")
+    parser.add_argument("--span", type=float)
     parser.add_argument("act", nargs="+")
     args = parser.parse_args()
     region = [int(v) for v in args.region.split(",")]
@@ -266,6 +269,9 @@ def main():
         "settled=%d" % settled,
         "sample_ms=%.1f" % (statistics.median(gaps) * 1000 if gaps else 0),
     ]
+    if args.span is not None:
+        spanned = {d for d, t in samples if first and first[1] <= t <= first[1] + args.span / 1000 and d != before[0]}
+        fields.append("span_pictures=%d" % len(spanned))
     if drag_from is not None:
         during = [s for s in samples if s[1] <= drag_to]
         drag_changes = sum(1 for a, b in zip([before] + during, during) if a[0] != b[0])
