@@ -368,8 +368,7 @@ TEST(GameListModel, AResortOf65535TablesGoesOnInFramesAndShowsOnlyAWholeOrder)
 // What happens to the tables while a resort is under way: a state that
 // changes a key is shown at once and its table ordered by the key the
 // resort took (the next resort takes a later one), a table added goes
-// last, rows scrolled in follow the order shown; leaving the room drops
-// the resort.
+// last and is found; leaving the room drops the resort.
 TEST(GameListModel, TablesChangeAndComeWhileAResortIsUnderWay)
 {
     RecordingView view;
