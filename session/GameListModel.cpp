@@ -276,12 +276,17 @@ bool GameListModel::continueResort(const std::function<bool()>& budgetSpent)
     // Between steps the frame's clock is read: a step is a few hundred
     // entries, tens of microseconds where memory is slow.
     constexpr size_t kStepUnits = 256;
-    while (_job) {
+    for (bool worked = false; _job; worked = true) {
         switch (_job->phase) {
         case ResortJob::Phase::Collect: _resortWork += collectChanges(kStepUnits); break;
         case ResortJob::Phase::Sort: _resortWork += sortMoved(kStepUnits); break;
         case ResortJob::Phase::Merge: _resortWork += mergeOrder(kStepUnits); break;
-        case ResortJob::Phase::Done: finishResort(); return true;
+        case ResortJob::Phase::Done:
+            // Showing the new order rebuilds the rows, and the frame draws
+            // them: that frame does nothing else of the resort.
+            if (budgetSpent && worked) return false;
+            finishResort();
+            return true;
         }
         if (budgetSpent && budgetSpent()) return false;
     }

@@ -86,8 +86,8 @@ public:
     // wait for the next resort); continueResort goes on while `budgetSpent`
     // answers false, asking it between steps of a few hundred entries, and
     // true when the resort is done. The new order is made beside the shown
-    // one and replaces it whole, rows and all, in the step that finishes it:
-    // until then rows, finders and scrolling keep the order shown before.
+    // one and replaces it whole, rows and all, at the start of a call of its
+    // own: until then rows, finders and scrolling keep the order shown before.
     void startResort();
     bool continueResort(const std::function<bool()>& budgetSpent);
     bool isResorting() const { return _job != nullptr; }

@@ -311,7 +311,8 @@ std::vector<uint16_t> sortedOrder(GameListModel& list)
 // past its budget; until the frame that ends it, the rows, the order and
 // the finders are those shown before, a scroll loads the next rows of that
 // order, and the view hears nothing else; then the whole new order comes at
-// once, the rows removed and 20 built, and it is a sort of every entry.
+// once, in a frame of its own, the rows removed and 20 built, and it is a
+// sort of every entry.
 TEST(GameListModel, AResortOf65535TablesGoesOnInFramesAndShowsOnlyAWholeOrder)
 {
     RecordingView view;
@@ -342,7 +343,10 @@ TEST(GameListModel, AResortOf65535TablesGoesOnInFramesAndShowsOnlyAWholeOrder)
         list.continueResort([&] { return list.resortWork() - start >= 2000; });
         most = std::max(most, list.resortWork() - start);
         ++frames;
-        if (!list.isResorting()) break;
+        if (!list.isResorting()) {
+            EXPECT_EQ(list.resortWork(), start) << "the frame that shows the order does nothing else of it";
+            break;
+        }
         if (frames == 50) { // the player scrolls
             ASSERT_EQ(list.buildRows(20), 20);
             ASSERT_EQ(view.calls.size(), 20u);
