@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 template <typename Key, typename Value>
@@ -72,11 +73,15 @@ public:
     {
         squeeze();
         assert(order.size() == _slots.size());
-        std::vector<Slot> ordered;
-        ordered.reserve(_slots.size());
-        for (int from : order) ordered.push_back(_slots[size_t(from)]);
-        _slots.swap(ordered);
-        reindex();
+        // Only the entries that move are copied and looked up again: a
+        // resort of tens of thousands moves few.
+        std::vector<std::pair<size_t, Slot>> moving;
+        for (size_t i = 0; i < order.size(); ++i)
+            if (size_t(order[i]) != i) moving.emplace_back(i, _slots[size_t(order[i])]);
+        for (const auto& [at, slot] : moving) {
+            _slots[at] = slot;
+            _slotOf[slot.key] = at;
+        }
     }
 
     void clear()

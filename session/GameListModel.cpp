@@ -5,7 +5,9 @@
 #include "common/TableRuleBlock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,40 @@ TableStatusBlock idleBlock(uint8_t mode)
 }
 
 } // namespace
+
+// A resort under way. The entries whose key changed are taken out with
+// their new keys (collect), sorted by key (a stable radix sort: keys are
+// below 2^25, the table id in their low 16 bits) and merged into the
+// shown order, whose keys ascend, into a new order beside it (merge). Each
+// step goes on where the last one stopped.
+struct GameListModel::ResortJob {
+    enum class Phase { Collect, Sort, Merge, Done };
+    struct Moved {
+        uint32_t key;
+        tagGameListItem* entry;
+    };
+    static constexpr int kDigitBits = 9;
+    static constexpr int kPasses = 3;
+    static constexpr size_t kBins = size_t(1) << kDigitBits;
+    static constexpr size_t kNoTarget = SIZE_MAX;
+
+    Phase phase = Phase::Collect;
+    std::vector<tagGameListItem*> changed;
+    size_t shown = 0; // entries in the shown order when the resort began
+    std::vector<uint8_t> movedOut; // by place in the shown order
+    std::vector<Moved> moved, sorted;
+    size_t next = 0; // the next of `changed`, of the moved in a sort pass, or of the shown order
+    int pass = 0;
+    bool scattering = false;
+    std::array<uint32_t, kBins> counts{};
+    size_t nextMoved = 0;
+    size_t target = kNoTarget; // the place in the shown order the next moved entry goes before
+    std::vector<tagGameListItem*> items;
+    std::vector<uint32_t> keys, indexById;
+};
+
+GameListModel::GameListModel() = default;
+GameListModel::~GameListModel() = default;
 
 void CTableView::setState(const TableStatusBlock* block)
 {
@@ -64,11 +100,14 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
         std::make_unique<EntryBlock>(count, prototype, true, matchTables ? count - 32u : size_t(count), _entriesMade);
     ++_entryAllocations;
     _items.reserve(count);
+    _keys.reserve(count);
     _indexById.resize(count);
     // Every entry has the same group: in table order they are sorted.
+    const uint32_t group = tableSortKey(prototype) & ~uint32_t(0xFFFF);
     for (uint16_t id = 0; id < count; ++id) {
         _indexById[id] = id;
         _items.push_back(block->entries + id);
+        _keys.push_back(group | id);
     }
     _tables = block.get();
     _blocks.push_back(std::move(block));
@@ -119,18 +158,19 @@ void GameListModel::addTable(const tagGameListItem& item)
     copy->row = nullptr;
     copy->keyChanged = false;
     _blocks.push_back(std::move(block));
-    place(copy);
     // Appended out of order: the next resort puts it in its place.
+    place(copy, kUnsorted);
     copy->sortedKey = kUnsorted;
     noteKeyChange(*copy);
     if (_builtRows < kRowsPerLoad) buildRows(1);
 }
 
-void GameListModel::place(tagGameListItem* entry)
+void GameListModel::place(tagGameListItem* entry, uint32_t key)
 {
     if (entry->tableId >= _indexById.size()) _indexById.resize(size_t(entry->tableId) + 1, kNotListed);
     if (_indexById[entry->tableId] == kNotListed) _indexById[entry->tableId] = uint32_t(_items.size());
     _items.push_back(entry);
+    _keys.push_back(key);
 }
 
 void GameListModel::noteKeyChange(tagGameListItem& entry)
@@ -216,8 +256,173 @@ bool GameListModel::tableOrderBefore(const tagGameListItem& left, const tagGameL
 
 void GameListModel::resort()
 {
+    startResort();
+    continueResort(nullptr);
+}
+
+void GameListModel::startResort()
+{
+    if (_job) continueResort(nullptr);
     _resortPending = false;
     _lastResortComparisons = 0;
+    _job = std::make_unique<ResortJob>();
+    _job->changed.swap(_keyChanged);
+    _job->shown = _items.size();
+    _job->movedOut.assign(_items.size(), 0);
+}
+
+bool GameListModel::continueResort(const std::function<bool()>& budgetSpent)
+{
+    // Between steps the frame's clock is read: a step is a few hundred
+    // entries, tens of microseconds where memory is slow.
+    constexpr size_t kStepUnits = 256;
+    for (bool worked = false; _job; worked = true) {
+        switch (_job->phase) {
+        case ResortJob::Phase::Collect: _resortWork += collectChanges(kStepUnits); break;
+        case ResortJob::Phase::Sort: _resortWork += sortMoved(kStepUnits); break;
+        case ResortJob::Phase::Merge: _resortWork += mergeOrder(kStepUnits); break;
+        case ResortJob::Phase::Done:
+            // Showing the new order rebuilds the rows, and the frame draws
+            // them: that frame does nothing else of the resort.
+            if (budgetSpent && worked) return false;
+            finishResort();
+            return true;
+        }
+        if (budgetSpent && budgetSpent()) return false;
+    }
+    return true;
+}
+
+size_t GameListModel::collectChanges(size_t units)
+{
+    ResortJob& job = *_job;
+    size_t done = 0;
+    for (; job.next < job.changed.size() && done < units; ++job.next, ++done) {
+        tagGameListItem* entry = job.changed[job.next];
+        entry->keyChanged = false;
+        const uint32_t key = tableSortKey(*entry);
+        if (key == entry->sortedKey) continue;
+        // From here a change is measured against this key, and waits for
+        // the next resort.
+        entry->sortedKey = key;
+        size_t at = _indexById[entry->tableId];
+        // A table id listed twice: its first entry may be another one.
+        if (_items[at] != entry)
+            at = size_t(std::find(_items.begin(), _items.begin() + std::ptrdiff_t(job.shown), entry) - _items.begin());
+        job.movedOut[at] = 1;
+        job.moved.push_back(ResortJob::Moved{key, entry});
+    }
+    if (job.next == job.changed.size()) {
+        job.phase = ResortJob::Phase::Sort;
+        job.next = 0;
+        job.sorted.resize(job.moved.size());
+    }
+    return std::max<size_t>(done, 1);
+}
+
+size_t GameListModel::sortMoved(size_t units)
+{
+    ResortJob& job = *_job;
+    const size_t count = job.moved.size();
+    size_t done = 0;
+    while (done < units) {
+        if (job.pass == ResortJob::kPasses) {
+            job.phase = ResortJob::Phase::Merge;
+            job.next = 0;
+            job.items.reserve(_items.size());
+            job.keys.reserve(_items.size());
+            job.indexById.assign(_indexById.size(), kNotListed);
+            return done + 1;
+        }
+        const int shift = job.pass * ResortJob::kDigitBits;
+        const auto digit = [shift](uint32_t key) { return (key >> shift) & (ResortJob::kBins - 1); };
+        const size_t end = std::min(count, job.next + (units - done));
+        done += end - job.next + 1;
+        if (!job.scattering) {
+            if (job.next == 0) job.counts.fill(0);
+            for (; job.next < end; ++job.next) ++job.counts[digit(job.moved[job.next].key)];
+            if (job.next < count) continue;
+            uint32_t sum = 0;
+            for (uint32_t& bin : job.counts) sum += std::exchange(bin, sum);
+            job.scattering = true;
+            job.next = 0;
+        } else {
+            for (; job.next < end; ++job.next) {
+                const ResortJob::Moved& moved = job.moved[job.next];
+                job.sorted[job.counts[digit(moved.key)]++] = moved;
+            }
+            if (job.next < count) continue;
+            job.moved.swap(job.sorted);
+            job.scattering = false;
+            job.next = 0;
+            ++job.pass;
+        }
+    }
+    return done;
+}
+
+size_t GameListModel::mergeOrder(size_t units)
+{
+    ResortJob& job = *_job;
+    size_t done = 0;
+    while (done < units) {
+        if (job.target == ResortJob::kNoTarget) {
+            if (job.nextMoved == job.moved.size()) {
+                job.target = job.shown;
+            } else {
+                // Where the moved entry goes among the shown ones, found by
+                // galloping from the last place: few moved compare a few
+                // times each, many move on by short hops.
+                const uint32_t key = job.moved[job.nextMoved].key;
+                const auto below = [this](uint32_t left, uint32_t right) {
+                    ++_lastResortComparisons;
+                    return left < right;
+                };
+                size_t low = job.next, high = job.next;
+                for (size_t hop = 1; high < job.shown && below(_keys[high], key); hop *= 2) {
+                    low = high + 1;
+                    high = std::min(job.shown, high + hop);
+                }
+                job.target = size_t(std::lower_bound(_keys.begin() + std::ptrdiff_t(low),
+                                                     _keys.begin() + std::ptrdiff_t(high), key, below) -
+                                    _keys.begin());
+            }
+            ++done;
+        }
+        const size_t end = std::min(job.target, job.next + (units - done));
+        done += end - job.next;
+        for (; job.next < end; ++job.next)
+            if (!job.movedOut[job.next]) emit(_items[job.next], _keys[job.next]);
+        if (job.next < job.target) continue;
+        if (job.nextMoved == job.moved.size()) {
+            job.phase = ResortJob::Phase::Done;
+            return std::max<size_t>(done, 1);
+        }
+        const ResortJob::Moved& moved = job.moved[job.nextMoved++];
+        emit(moved.entry, moved.key);
+        job.target = ResortJob::kNoTarget;
+        ++done;
+    }
+    return done;
+}
+
+void GameListModel::emit(tagGameListItem* entry, uint32_t key)
+{
+    ResortJob& job = *_job;
+    // The key holds the table id, so the entry is not reached for it.
+    const uint16_t id = key == kUnsorted ? ready(entry)->tableId : uint16_t(key & 0xFFFF);
+    // A table id listed twice is found at its first entry.
+    if (job.indexById[id] == kNotListed) job.indexById[id] = uint32_t(job.items.size());
+    job.items.push_back(entry);
+    job.keys.push_back(key);
+}
+
+void GameListModel::finishResort()
+{
+    ResortJob& job = *_job;
+    // Tables added since the resort began come last, as they came.
+    if (job.indexById.size() < _indexById.size()) job.indexById.resize(_indexById.size(), kNotListed);
+    for (size_t i = job.shown; i < _items.size(); ++i) emit(_items[i], _keys[i]);
     if (_view) _view->removeAllRows();
     for (int i = 0; i < _builtRows && size_t(i) < _items.size(); ++i) {
         tagGameListItem* built = ready(_items[size_t(i)]);
@@ -225,73 +430,18 @@ void GameListModel::resort()
         built->row = nullptr;
     }
     _builtRows = 0;
-
-    // The entries whose key did not change are in order among themselves;
-    // the others are taken out, sorted and put back where they belong.
-    std::vector<tagGameListItem*> moved;
-    std::vector<size_t> from;
-    for (tagGameListItem* entry : _keyChanged) {
-        entry->keyChanged = false;
-        const uint32_t key = tableSortKey(*entry);
-        if (key == entry->sortedKey) continue;
-        entry->sortedKey = key;
-        size_t at = _indexById[entry->tableId];
-        // A table id listed twice: its first entry may be another one.
-        if (_items[at] != entry) at = size_t(std::find(_items.begin(), _items.end(), entry) - _items.begin());
-        moved.push_back(entry);
-        from.push_back(at);
-    }
-    _keyChanged.clear();
-    if (!moved.empty()) {
-        auto byKey = [this](tagGameListItem* left, tagGameListItem* right) {
-            ++_lastResortComparisons;
-            return ready(left)->sortedKey < ready(right)->sortedKey;
-        };
-        std::sort(from.begin(), from.end());
-        std::sort(moved.begin(), moved.end(), byKey);
-        size_t changedFrom = from.front(), changedTo = from.back() + 1;
-        // Out: the kept entries close up from the first one moved.
-        std::vector<tagGameListItem*> kept;
-        kept.reserve(_items.size() - moved.size());
-        kept.assign(_items.begin(), _items.begin() + std::ptrdiff_t(from.front()));
-        for (size_t i = 0, next = from.front(); next < _items.size(); ++next) {
-            if (i < from.size() && from[i] == next) {
-                ++i;
-                continue;
-            }
-            kept.push_back(_items[next]);
-        }
-        // In: each where its key belongs among the kept ones.
-        _items.clear();
-        size_t taken = 0;
-        for (tagGameListItem* entry : moved) {
-            const size_t at =
-                size_t(std::lower_bound(kept.begin() + std::ptrdiff_t(taken), kept.end(), entry, byKey) - kept.begin());
-            _items.insert(_items.end(), kept.begin() + std::ptrdiff_t(taken), kept.begin() + std::ptrdiff_t(at));
-            taken = at;
-            changedFrom = std::min(changedFrom, _items.size());
-            changedTo = std::max(changedTo, _items.size() + 1);
-            _items.push_back(entry);
-        }
-        _items.insert(_items.end(), kept.begin() + std::ptrdiff_t(taken), kept.end());
-        reindex(changedFrom, changedTo);
-    }
+    _items.swap(job.items);
+    _keys.swap(job.keys);
+    _indexById.swap(job.indexById);
+    _job.reset();
     buildRows(kRowsPerLoad);
-}
-
-void GameListModel::reindex(size_t first, size_t end)
-{
-    // Going down, so a table id listed twice ends at its first entry; one
-    // listed before the range keeps that entry.
-    for (size_t index = std::min(end, _items.size()); index-- > first;) {
-        uint32_t& slot = _indexById[ready(_items[index])->tableId];
-        if (slot == kNotListed || slot >= first) slot = uint32_t(index);
-    }
 }
 
 void GameListModel::clear()
 {
+    _job.reset();
     _items.clear();
+    _keys.clear();
     _keyChanged.clear();
     _tables = nullptr;
     _blocks.clear();

@@ -7,6 +7,7 @@
 #include "session/TableState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,7 +38,7 @@ struct tagGameListItem {
     CTableView view;
     bool rowBuilt = false;
     void* row = nullptr; // the view's own row, while rowBuilt
-    // The list's own: the key the entry was ordered by at the last resort,
+    // The list's own: the key the entry had when a resort last took it,
     // and whether its key may have changed since.
     uint32_t sortedKey = 0;
     bool keyChanged = false;
@@ -59,6 +60,11 @@ public:
     static constexpr uint16_t kNoChair = 0xFFFF;
     static constexpr uint16_t kMaxChairs = 4;
 
+    GameListModel();
+    ~GameListModel();
+    GameListModel(const GameListModel&) = delete;
+    GameListModel& operator=(const GameListModel&) = delete;
+
     void setView(IGameListView* view) { _view = view; }
 
     // Creates `count` tables (replacing any before), in one allocation, each
@@ -70,10 +76,26 @@ public:
     void applyTableState(uint16_t tableId, const TableStatusBlock* state);
     void updateTableItem(const tagGameListItem& item);
     int buildRows(int count);
-    // Orders the entries (tableSortKey) and rebuilds the first 20 rows. Only
-    // the entries whose key changed since the last resort are compared: the
-    // others are still in order among themselves.
+    // Orders the entries (tableSortKey) and rebuilds the first 20 rows, all
+    // at once. Only the entries whose key changed since the last resort are
+    // compared: the others are still in order among themselves.
     void resort();
+    // The same in steps, a frame's share at a time: a room of 65,535 tables
+    // whose states all came in took 30 to 120 ms in one go. startResort
+    // clears the pending flag and takes the key changes so far (later ones
+    // wait for the next resort); continueResort goes on while `budgetSpent`
+    // answers false, asking it between steps of a few hundred entries, and
+    // true when the resort is done. The new order is made beside the shown
+    // one and replaces it whole, rows and all, at the start of a call of its
+    // own: until then rows, finders and scrolling keep the order shown before.
+    void startResort();
+    bool continueResort(const std::function<bool()>& budgetSpent);
+    bool isResorting() const { return _job != nullptr; }
+    // Starts a resort when one is pending and none is under way.
+    void startResortIfPending()
+    {
+        if (_resortPending && !_job) startResort();
+    }
     void resortIfPending()
     {
         if (_resortPending) resort();
@@ -96,8 +118,11 @@ public:
     // Entries written since the list was made: each costs fresh memory the
     // first time, so a frame's share of them is what a budget must bound.
     size_t entriesMade() const { return _entriesMade; }
-    // Comparisons the last resort made.
+    // Comparisons of keys the last resort made.
     size_t lastResortComparisons() const { return _lastResortComparisons; }
+    // Entries and keys resorts have handled since the list was made, each a
+    // like amount of work: what a frame's budget of a resort must bound.
+    size_t resortWork() const { return _resortWork; }
     int builtRows() const { return _builtRows; }
     bool isResortPending() const { return _resortPending; }
     uint16_t tableCount() const { return _tableCount; }
@@ -130,10 +155,16 @@ public:
 private:
     static constexpr uint32_t kNotListed = UINT32_MAX;
     static constexpr uint32_t kUnsorted = UINT32_MAX; // above every key
-    void place(tagGameListItem* entry);
+    struct ResortJob;
+    void place(tagGameListItem* entry, uint32_t key);
     void noteKeyChange(tagGameListItem& entry);
-    // Entries [first, end) of _items changed places.
-    void reindex(size_t first, size_t end);
+    // The steps of a resort; each does `units` of work at most (a little
+    // more for the last entry it takes) and tells what it did.
+    size_t collectChanges(size_t units);
+    size_t sortMoved(size_t units);
+    size_t mergeOrder(size_t units);
+    void emit(tagGameListItem* entry, uint32_t key);
+    void finishResort();
 
     // Storage of entries, each written from a prototype when first reached:
     // a room's 65,535 tables take 32 MB, and writing them all at once held
@@ -166,7 +197,11 @@ private:
     std::vector<std::unique_ptr<EntryBlock>> _blocks;
     EntryBlock* _tables = nullptr; // initTables' block, among _blocks
     std::vector<tagGameListItem*> _items; // display order
-    std::vector<tagGameListItem*> _keyChanged; // since the last resort
+    // The key each entry of _items was placed by, in the same order: they
+    // ascend, so a resort merges without reaching into the entries.
+    std::vector<uint32_t> _keys;
+    std::vector<tagGameListItem*> _keyChanged; // since the last resort began
+    std::unique_ptr<ResortJob> _job; // a resort under way
     // By table id the index in _items of its first entry: a burst of states
     // for every table would otherwise walk the list once per record.
     std::vector<uint32_t> _indexById;
@@ -177,6 +212,7 @@ private:
     size_t _entryAllocations = 0;
     size_t _entriesMade = 0;
     size_t _lastResortComparisons = 0;
+    size_t _resortWork = 0;
 };
 
 // Dan names of the room and its table windows.

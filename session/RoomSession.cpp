@@ -273,6 +273,13 @@ void RoomSession::takeBacklog()
     _takingBacklog = false;
 }
 
+void RoomSession::continueTableResort()
+{
+    if (!_tables.isResorting()) return;
+    const int64_t start = workMicroseconds();
+    _tables.continueResort([this, start] { return workMicroseconds() - start >= kResortMicrosecondsPerFrame; });
+}
+
 void RoomSession::handOnTableStatus(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     const size_t record = room::tableListRecordSize(sub);

@@ -97,6 +97,10 @@ public:
     // fresh memory is slow to map. The rest waits, ahead of every later
     // message, for the next frame.
     static constexpr size_t kTableRecordsPerRun = 64;
+    // A resort of the table list goes on in each frame for this long (the
+    // timer starts it): a room of 65,535 tables whose states had all come
+    // in held one frame for 30 to 120 ms when resorted in one go.
+    static constexpr int64_t kResortMicrosecondsPerFrame = 8000;
 
     // The last message through onMessage: its command and whether a handler
     // took it (a handler here accepted its size and sub, or it was handed
@@ -153,6 +157,8 @@ public:
     // Microseconds of a steady clock, for the frame's work budget; tests
     // and fuzz targets set their own.
     std::function<int64_t()> workClock;
+    // A frame's share of a resort of the tables under way, on the same clock.
+    void continueTableResort();
     RoomConnection& connection() { return _connection; }
 
     // ---- the watch, once a tick ----

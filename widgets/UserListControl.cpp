@@ -16,9 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
-#include <set>
+#include <queue>
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -158,6 +159,37 @@ int UserListControl::loadMoreRows()
     return built;
 }
 
+namespace {
+
+// Later positions of one rank, the least first: those listed at the start,
+// ascending, taken from the front, and the few an exchange puts back, in a
+// heap. A room of 30,000 users takes them in one pass.
+class RankPositions {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    void list(size_t at) { _listed.push_back(at); }
+    size_t first() const
+    {
+        const size_t listed = _next < _listed.size() ? _listed[_next] : kNone;
+        return _putBack.empty() ? listed : std::min(listed, _putBack.top());
+    }
+    void takeFirst()
+    {
+        if (!_putBack.empty() && (_next == _listed.size() || _putBack.top() < _listed[_next]))
+            _putBack.pop();
+        else
+            ++_next;
+    }
+    void putBack(size_t at) { _putBack.push(at); }
+
+private:
+    std::vector<size_t> _listed;
+    size_t _next = 0;
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> _putBack;
+};
+
+} // namespace
+
 std::vector<int> UserListControl::sortOrder(const std::vector<SortKey>& keys, uint32_t ownUserId)
 {
     // The exchange sort: for each position j and each later k, the entries
@@ -165,34 +197,33 @@ std::vector<int> UserListControl::sortOrder(const std::vector<SortKey>& keys, ui
     // ignored; other relations never move, nor does the player's own entry
     // at j). Each exchange brings j a better rank, so j changes at most
     // twice: with the first later entry that ranks before it, then, for an
-    // ignored user's place, with the first friend after that. Ordered sets
-    // of the later positions of friends and of users without relation find
-    // them, in n log n where the loops took n squared: a room of 30,000
-    // users resorts when a friend arrives.
+    // ignored user's place, with the first friend after that. The later
+    // positions of friends and of users without relation find them, in
+    // n + k log k for k exchanges where the loops took n squared: a room of
+    // 30,000 users resorts when a friend arrives. Every position kept is
+    // above j, so j, when kept, is the first of its rank.
     std::vector<int> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::set<size_t> friends, plain;
-    const auto setOf = [&](size_t at) -> std::set<size_t>* {
+    RankPositions friends, plain;
+    const auto ranked = [&](size_t at) -> RankPositions* {
         const uint8_t relation = keys[size_t(order[at])].relation;
         if (relation == kRelationFriend) return &friends;
         return relation == 0 ? &plain : nullptr;
     };
     for (size_t at = 0; at < order.size(); ++at)
-        if (std::set<size_t>* ranked = setOf(at)) ranked->insert(at);
-    constexpr size_t kNone = SIZE_MAX;
-    const auto first = [](const std::set<size_t>& positions) { return positions.empty() ? kNone : *positions.begin(); };
+        if (RankPositions* positions = ranked(at)) positions->list(at);
     for (size_t j = 0; j + 1 < order.size(); ++j) {
-        if (std::set<size_t>* ranked = setOf(j)) ranked->erase(j);
+        if (RankPositions* positions = ranked(j)) positions->takeFirst();
         for (;;) {
             const SortKey& at = keys[size_t(order[j])];
             if (at.userId == ownUserId) break;
-            size_t better = kNone;
-            if (at.relation == 0) better = first(friends);
-            if (at.relation == kRelationIgnored) better = std::min(first(friends), first(plain));
-            if (better == kNone) break;
-            if (std::set<size_t>* ranked = setOf(better)) ranked->erase(better);
+            size_t better = RankPositions::kNone;
+            if (at.relation == 0) better = friends.first();
+            if (at.relation == kRelationIgnored) better = std::min(friends.first(), plain.first());
+            if (better == RankPositions::kNone) break;
+            ranked(better)->takeFirst();
             std::swap(order[j], order[better]);
-            if (std::set<size_t>* ranked = setOf(better)) ranked->insert(better);
+            if (RankPositions* positions = ranked(better)) positions->putBack(better);
         }
     }
     return order;

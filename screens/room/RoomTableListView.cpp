@@ -8,6 +8,8 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
 #include "screens/room/GameListControl.h"
@@ -31,12 +33,18 @@ using cocos2d::ui::Widget;
 namespace {
 
 constexpr uint16_t kTableListButtonSound = 8; // every room button, before it acts
+const char* const kResortKey = "table resort";
 // The table brown reads at 2.5:1 on the list head's brown: a pale rim
 // carries it.
 const Color4B kListHeadColor(108, 49, 10, 255);
 const Color4B kListHeadRim(255, 246, 224, 255);
 
 } // namespace
+
+RoomTableListView::~RoomTableListView()
+{
+    if (_resortScheduled) cocos2d::Director::getInstance()->getScheduler()->unschedule(kResortKey, this);
+}
 
 void RoomTableListView::build(cocos2d::Node* area, float height)
 {
@@ -185,5 +193,20 @@ void RoomTableListView::clearTableList()
 
 void RoomTableListView::resortTableList()
 {
-    _room.session().tables().resortIfPending();
+    GameListModel& tables = _room.session().tables();
+    tables.startResortIfPending();
+    if (!tables.isResorting() || _resortScheduled) return;
+    // From the next frame on, a share of each, whether or not the room is in
+    // the scene (the tables go on changing there too).
+    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { continueResort(); }, this, 0.f, false,
+                                                               kResortKey);
+    _resortScheduled = true;
+}
+
+void RoomTableListView::continueResort()
+{
+    _room.session().continueTableResort();
+    if (_room.session().tables().isResorting()) return;
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kResortKey, this);
+    _resortScheduled = false;
 }

@@ -24,7 +24,7 @@ class RoomLayer;
 class RoomTableListView {
 public:
     explicit RoomTableListView(RoomLayer& room) : _room(room) {}
-    virtual ~RoomTableListView() = default;
+    virtual ~RoomTableListView();
     RoomTableListView(const RoomTableListView&) = delete;
     RoomTableListView& operator=(const RoomTableListView&) = delete;
 
@@ -59,13 +59,15 @@ public:
     // block into the session; the rows follow the model.
     void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // The configuration's tables (none in pairing rooms), leaving, and the
-    // timer's resort.
+    // timer's resort (started here, it goes on in the room's frames).
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable);
     virtual void clearTableList();
     virtual void resortTableList();
 
 private:
     void setTableListPercent(int percent);
+    // A frame's share of the resort under way; the frames stop calling once it is done.
+    void continueResort();
 
     RoomLayer& _room;
     GameListControl* _gameList = nullptr;
@@ -74,4 +76,5 @@ private:
     room::ListPager _tablePager;
     bool _tableListShown = true;
     bool _quickJoinShown = true;
+    bool _resortScheduled = false;
 };

@@ -293,6 +293,143 @@ TEST(GameListModel, ALargeRoomIsMadeInOneGoAndResortsOnlyWhatChanged)
     }
 }
 
+// The order a sort of every entry gives.
+std::vector<uint16_t> sortedOrder(GameListModel& list)
+{
+    std::vector<tagGameListItem*> entries;
+    for (size_t i = 0; i < list.size(); ++i) entries.push_back(&list.at(i));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](auto* left, auto* right) { return GameListModel::tableOrderBefore(*left, *right); });
+    std::vector<uint16_t> ids;
+    for (const tagGameListItem* entry : entries) ids.push_back(entry->tableId);
+    return ids;
+}
+
+// A room of 65,535 tables whose states have all come in, resorted in
+// frames of 2 ms on a clock that charges a microsecond for each entry the
+// resort handles. No frame goes more than a step of a few hundred entries
+// past its budget; until the frame that ends it, the rows, the order and
+// the finders are those shown before, a scroll loads the next rows of that
+// order, and the view hears nothing else; then the whole new order comes at
+// once, in a frame of its own, the rows removed and 20 built, and it is a
+// sort of every entry.
+TEST(GameListModel, AResortOf65535TablesGoesOnInFramesAndShowsOnlyAWholeOrder)
+{
+    RecordingView view;
+    GameListModel list;
+    list.setView(&view);
+    list.initTables(65535, 2, 3);
+    CClientUserItem member = makeUser(5, u"", 1);
+    std::mt19937 random(11);
+    for (uint32_t id = 0; id < 65535; ++id) {
+        tagGameListItem shown;
+        shown.tableId = uint16_t(id);
+        shown.displayedState = stateOf(uint8_t(random() % 8));
+        if (random() % 2) shown.displayedUsers[random() % 2] = &member;
+        list.updateTableItem(shown);
+    }
+    list.buildRows(20);
+    const std::vector<uint16_t> before = order(list);
+    const std::vector<uint16_t> expected = sortedOrder(list);
+    ASSERT_NE(before, expected);
+    view.calls.clear();
+
+    list.startResort();
+    EXPECT_FALSE(list.isResortPending());
+    int frames = 0;
+    size_t most = 0;
+    while (list.isResorting() && frames < 10000) {
+        const size_t start = list.resortWork();
+        list.continueResort([&] { return list.resortWork() - start >= 2000; });
+        most = std::max(most, list.resortWork() - start);
+        ++frames;
+        if (!list.isResorting()) {
+            EXPECT_EQ(list.resortWork(), start) << "the frame that shows the order does nothing else of it";
+            break;
+        }
+        if (frames == 50) { // the player scrolls
+            ASSERT_EQ(list.buildRows(20), 20);
+            ASSERT_EQ(view.calls.size(), 20u);
+            EXPECT_EQ(view.calls.front(), "build " + std::to_string(before[40]));
+            EXPECT_EQ(list.itemAtRow(59)->tableId, before[59]);
+            view.calls.clear();
+        }
+        ASSERT_TRUE(view.calls.empty()) << "frame " << frames;
+        ASSERT_EQ(order(list), before) << "frame " << frames;
+        ASSERT_EQ(list.findItem(before[30000]), &list.at(30000));
+    }
+    EXPECT_FALSE(list.isResorting());
+    EXPECT_LE(most, 2300u);
+    EXPECT_GE(frames, 60) << "65,535 entries and more in frames of 2,000";
+    EXPECT_EQ(order(list), expected);
+    ASSERT_EQ(view.calls.size(), 21u);
+    EXPECT_EQ(view.calls.front(), "remove all");
+    for (int row = 0; row < 20; ++row) EXPECT_EQ(view.calls[size_t(row) + 1], "build " + std::to_string(expected[row]));
+    EXPECT_EQ(list.builtRows(), 20);
+    for (size_t i = 0; i < list.size(); ++i) ASSERT_EQ(list.findItem(list.at(i).tableId), &list.at(i)) << i;
+}
+
+// What happens to the tables while a resort is under way: a state that
+// changes a key is shown at once and its table ordered by the key the
+// resort took (the next resort takes a later one), a table added goes
+// last and is found; leaving the room drops the resort.
+TEST(GameListModel, TablesChangeAndComeWhileAResortIsUnderWay)
+{
+    RecordingView view;
+    GameListModel list;
+    list.setView(&view);
+    list.initTables(2000, 2, 3);
+    for (uint16_t id = 0; id < 2000; ++id) {
+        TableStatusBlock state = stateOf(uint8_t(id % 7 == 0 ? 3 : 6));
+        list.applyTableState(id, &state);
+    }
+    list.startResort();
+    list.continueResort([] { return true; }); // one step
+    ASSERT_TRUE(list.isResorting());
+    TableStatusBlock live = stateOf(0);
+    list.applyTableState(1999, &live);
+    EXPECT_EQ(list.findItem(1999)->displayedState.mode, 0);
+    tagGameListItem added;
+    added.tableId = 2000;
+    added.displayedState = stateOf(1);
+    list.addTable(added);
+    EXPECT_EQ(list.at(2000).tableId, 2000);
+    while (!list.continueResort([] { return true; })) {}
+    std::vector<uint16_t> shown = order(list);
+    ASSERT_EQ(shown.size(), 2001u);
+    EXPECT_EQ(shown.back(), 2000);
+    EXPECT_EQ(list.findItem(2000), &list.at(2000));
+    // The match tables first, then the free ones; table 1999 by either key.
+    shown.pop_back();
+    shown.erase(std::find(shown.begin(), shown.end(), 1999));
+    std::vector<uint16_t> rest;
+    for (uint16_t id = 0; id < 1999; id += 7) rest.push_back(id);
+    for (uint16_t id = 0; id < 1999; ++id)
+        if (id % 7 != 0) rest.push_back(id);
+    EXPECT_EQ(shown, rest);
+
+    list.resort();
+    EXPECT_EQ(order(list), sortedOrder(list));
+    EXPECT_EQ(list.at(0).tableId, 1999);
+    EXPECT_EQ(list.at(1).tableId, 2000);
+
+    // Leaving the room mid-resort.
+    for (uint16_t id = 0; id < 2000; ++id) {
+        TableStatusBlock state = stateOf(uint8_t(id % 5));
+        list.applyTableState(id, &state);
+    }
+    list.startResort();
+    list.continueResort([] { return true; });
+    list.clear();
+    EXPECT_FALSE(list.isResorting());
+    EXPECT_EQ(list.size(), 0u);
+    list.initTables(30, 2, 3);
+    TableStatusBlock match = stateOf(3);
+    list.applyTableState(29, &match);
+    list.resort();
+    EXPECT_EQ(list.at(0).tableId, 29);
+}
+
 TEST(GameListModel, EmptyChairsTouchesAndChairUsers)
 {
     GameListModel list;

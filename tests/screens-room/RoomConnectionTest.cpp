@@ -517,10 +517,11 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
 }
 
 // A first entry's table states as a populous server sends them, 3,840 to a
-// 4/101, taken in while each reading of the frame's clock costs a tenth of
-// its budget: the states go on 64 at a time, ten runs a frame at most, and
-// the pump adds none of its own; a state sent after a list is applied after
-// all of it.
+// 4/101, taken in while each reading of the frame's clock costs 800 us of
+// its 8 ms: the states go on 64 at a time, ten runs a frame at most (nine
+// where a message or the end of a list took a reading), and the pump adds
+// none of its own, so 8,000 states take 13 frames; a state sent after a
+// list is applied after all of it.
 TEST_F(RoomConnection, TableStatesGoOnWithinTheFramesBudgetInTheirOrder)
 {
     constexpr uint16_t kTables = 8000;
@@ -540,7 +541,7 @@ TEST_F(RoomConnection, TableStatesGoOnWithinTheFramesBudgetInTheirOrder)
     server.send(1, 102);
     ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() == 7; }));
 
-    room->session().workClock = chargingClock(RoomSession::kFrameWorkMicroseconds / 10);
+    room->session().workClock = chargingClock(800);
     const GameListModel& tables = room->session().tables();
     size_t most = 0;
     int frames = 0;
@@ -551,8 +552,8 @@ TEST_F(RoomConnection, TableStatesGoOnWithinTheFramesBudgetInTheirOrder)
     }
     ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
     EXPECT_EQ(tables.entriesMade(), size_t(kTables));
-    EXPECT_LE(most, 10 * RoomSession::kTableRecordsPerRun);
-    EXPECT_GE(frames, int(kTables / (10 * RoomSession::kTableRecordsPerRun)));
+    EXPECT_EQ(most, 640u);
+    EXPECT_EQ(frames, 13);
     ASSERT_NE(room->session().tables().getTableState(3839), nullptr);
     EXPECT_EQ(room->session().tables().getTableState(3839)->mode, 1);
     EXPECT_EQ(room->session().tables().getTableState(3838)->mode, 6);

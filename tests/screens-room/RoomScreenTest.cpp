@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace roomtest {
 namespace {
@@ -251,6 +253,76 @@ TEST_F(RoomScreen, AFrameDrawsOnlyTheRowsInViewHoweverManyAreLoaded)
     EXPECT_TRUE(qptest::textDrawn(*engine, firstIndex));
     EXPECT_EQ(GameListControl::rowWidgets(*last), nullptr);
     EXPECT_LE(list->rowWidgetsMade(), 12u);
+}
+
+// The table numbers the rows in view draw, top down.
+Lines drawnTableNumbers(GameListControl& list)
+{
+    std::function<cocos2d::Label*(cocos2d::Node*)> indexOf = [&](cocos2d::Node* node) -> cocos2d::Label* {
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (auto* label = dynamic_cast<cocos2d::Label*>(child); label && child->getName() == "Index") return label;
+            if (cocos2d::Label* found = indexOf(child)) return found;
+        }
+        return nullptr;
+    };
+    Lines numbers;
+    for (cocos2d::ui::Widget* row : list.getItems())
+        if (cocos2d::Label* index = indexOf(row); index && index->isVisible()) numbers.push_back(index->getString());
+    return numbers;
+}
+
+// The timer's resort of a room of 65,535 tables whose states have all come
+// in, on a clock that charges a microsecond for each entry the resort
+// handles: the tick starts it, the frames after it go on with it for 8 ms
+// each, none more than a step of a few hundred entries past, and the rows drawn are
+// the old ones until the frame that draws the new ones, the live tables
+// first.
+TEST_F(RoomScreen, TheTimersResortOfALargeRoomGoesOnInFramesAndDrawsOnlyAWholeOrder)
+{
+    deliver(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    for (int first = 0; first < 65535; first += 3840) {
+        Bytes list;
+        for (int id = first; id < std::min(65535, first + 3840); ++id) {
+            TableStatus record{};
+            record.tableId = uint16_t(id);
+            record.mode = uint8_t(7 - id % 8); // live at 7, 15, 23 ...
+            record.status = 1;
+            const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+            list.insert(list.end(), raw, raw + sizeof record);
+        }
+        deliver(4, 101, list);
+    }
+    GameListModel& tables = room->session().tables();
+    ASSERT_TRUE(tables.isResortPending());
+    room->session().setStage(RoomSession::kStageInRoom);
+    room->session().workClock = [&tables] { return int64_t(tables.resortWork()); };
+    GameListControl& list = *room->tableListView().getGameList();
+    engine->step();
+    const Lines before = drawnTableNumbers(list);
+    ASSERT_GE(before.size(), 5u);
+    EXPECT_EQ(before.front(), "1");
+
+    tickAt(10);
+    EXPECT_FALSE(tables.isResortPending());
+    int frames = 0;
+    size_t most = 0;
+    for (; frames < 1000; ++frames) {
+        const size_t start = tables.resortWork();
+        engine->step();
+        most = std::max(most, tables.resortWork() - start);
+        if (!tables.isResorting()) break;
+        ASSERT_EQ(drawnTableNumbers(list), before) << "frame " << frames;
+        ASSERT_EQ(rows(), 20);
+    }
+    EXPECT_FALSE(tables.isResorting());
+    EXPECT_GE(most, 8000u);
+    EXPECT_LE(most, 8300u);
+    EXPECT_GE(frames, 10) << "65,535 entries and more in frames of 8,000";
+    engine->step();
+    const Lines after = drawnTableNumbers(list);
+    ASSERT_GE(after.size(), 5u);
+    for (size_t row = 0; row < after.size(); ++row) EXPECT_EQ(after[row], std::to_string(8 * (row + 1))) << row;
+    EXPECT_EQ(rows(), 20);
 }
 
 TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
