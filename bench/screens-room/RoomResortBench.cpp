@@ -24,6 +24,8 @@
 #include "common/DesignSpace.h"
 #include "common/IUserRelationLookup.h"
 #include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "session/GameListModel.h"
 #include "session/TableState.h"
@@ -109,7 +111,8 @@ Run entryAndResort(int users, bool atLast)
     Run run;
     applyDesignSpace(1280, 720);
     qptest::EngineHarness engine(1600, 900, 1280, 720);
-    cocos2d::Renderer::setDrawBudget(cocos2d::Renderer::kDrawBudgetMicroseconds);
+    // As the program's window draws.
+    engine.director()->getRenderer()->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
     if (!restest::useBuiltResources()) return run;
     benchroom::OwnUser own;
     benchroom::WindowHost host;
