@@ -25,6 +25,8 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/UserListControl.h"
 
+#include <set>
+
 using namespace cocos2d;
 using worldwalk::firstUnder;
 using worldwalk::WorldWalk;
@@ -270,6 +272,26 @@ TEST_F(WorldWalk, TheSocietyChatShowsEachLineOnceUnderItsSpeakersFace)
 // the hall, whisper to the player, come and go, and a game ends and starts.
 TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
 {
+    // What the banner scrolls, frame by frame from the logon on: a notice
+    // leaves the banner's queue once its passes end, and on a busy machine
+    // more frames pass before the walk looks.
+    std::set<std::string> scrolled;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedulePerFrame(
+        [&](float) {
+            GameLayer* game = global->getGameLayer();
+            ScrollNoticeLayer* banner =
+                game && game->getPlazaLayer() ? game->getPlazaLayer()->getScrollNoticeLayer() : nullptr;
+            if (banner && banner->isVisible() && banner->getTextLabel())
+                scrolled.insert(banner->getTextLabel()->getString());
+        },
+        &scrolled, 0, false);
+    struct Unschedule {
+        Scheduler* scheduler;
+        void* target;
+        ~Unschedule() { scheduler->unscheduleUpdate(target); }
+    } unschedule{scheduler, &scrolled};
+
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
     RoomLayer* room = enterFreeRoom(plaza);
@@ -306,9 +328,11 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     }
     // The life's notices on the banner over the room, one after another:
     // the rooms' notice, the wealth rooms' opening, the plaza's welcome and
-    // 棋友小李's big loudspeaker.
+    // 棋友小李's big loudspeaker; each has scrolled or waits its turn.
     ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
     std::string notices;
+    for (const std::string& text : scrolled) notices += text + "|";
+    notices += " waiting: ";
     for (const auto& notice : banner->pendingNotices()) notices += notice.text + "|";
     for (const char* text : {"文明下棋，快乐对弈。", "财富场已经开启了！", "欢迎来到青枰弈苑！",
                              "棋友小李用大喇叭说：今晚八点黑白社约战，欢迎观战！"})
