@@ -1472,7 +1472,7 @@ protected:
             question = dynamic_cast<PopupLayer*>(node);
         if (!question) return nullptr;
         EXPECT_EQ(question->getParent(), plaza);
-        EXPECT_EQ(question->getLocalZOrder(), PopupExpression::kQuestionZ);
+        EXPECT_EQ(question->getLocalZOrder(), 1000);
         EXPECT_TRUE(opener->getChildren().contains(picker)) << "the picker stays open beneath";
         return question;
     }
