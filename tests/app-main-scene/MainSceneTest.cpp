@@ -142,7 +142,7 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
     PlazaLayer* plaza = game->getPlazaLayer();
     ASSERT_NE(plaza, nullptr);
     EXPECT_EQ(plaza->getParent(), game->getContentNode());
-    EXPECT_EQ(plaza->getLocalZOrder(), GameLayer::kPlazaZ);
+    EXPECT_EQ(plaza->getLocalZOrder(), 90);
     EXPECT_TRUE(plaza->isVisible());
     EXPECT_TRUE(plaza->isBuilt());
     Node* map = plaza->getChildByName("PlazaMap");
@@ -155,7 +155,7 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
 
     RoomLayer* room = game->getRoomLayer();
     ASSERT_NE(room, nullptr);
-    EXPECT_EQ(room->getLocalZOrder(), GameLayer::kRoomZ);
+    EXPECT_EQ(room->getLocalZOrder(), 1);
     EXPECT_FALSE(room->isVisible());
     EXPECT_FALSE(room->isPlaying());
 
@@ -329,7 +329,7 @@ TEST_F(GameLayerTest, EscapeOpensOneQuitQuestionAndNoKeepsRunning)
     auto* question = static_cast<PopupLayer*>(shown[0]);
     EXPECT_EQ(question->getTitleLabel()->getString(), "离别是为了下一次的相逢...");
     EXPECT_EQ(question->getContentLabel()->getString(), "您确定要退出游戏吗？");
-    EXPECT_EQ(question->getAutoCloseSeconds(), GameLayer::kQuitQuestionSeconds);
+    EXPECT_EQ(question->getAutoCloseSeconds(), 30u);
     EXPECT_EQ(question->getLocalZOrder(), 1000);
     wait(0.5f);
     EXPECT_FALSE(engine->screenshot("main_scene_quit_question").empty());
@@ -402,7 +402,7 @@ TEST_F(GameLayerTest, TheSettingsPanelWillNotSwitchAccountsWhilePlayingInTheRoom
     const Size size = switchButton->getContentSize();
     engine->click(switchButton->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     engine->step(1);
-    EXPECT_TRUE(settings->lastToast() == settings::kSwitchWhilePlayingToast);
+    EXPECT_TRUE(settings->lastToast() == u"您正在当前大厅进行游戏，不能切换账号！");
     EXPECT_TRUE(queuedQuestions().empty());
     EXPECT_TRUE(room->isRoomShown());
 }
@@ -1149,7 +1149,7 @@ TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStor
     for (Node* node = question; node && !box; node = node->getParent()) box = dynamic_cast<PopupLayer*>(node);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getParent(), plaza);
-    EXPECT_EQ(box->getLocalZOrder(), PopupExpression::kQuestionZ);
+    EXPECT_EQ(box->getLocalZOrder(), 1000);
     EXPECT_TRUE(qptest::textDrawn(*engine, question));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, box, box->convertToWorldSpace(Vec2(designCenterX, designCenterY))));
     engine->screenshot("main_scene_members_emoticon_question");

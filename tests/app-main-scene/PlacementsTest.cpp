@@ -733,7 +733,7 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
 TEST_P(Placements, TheLoginFormsMaintenanceBoxStandsAtItsPlaceOnTop)
 {
     LoopbackHttpServer web;
-    web.route(LoginManager::kConfigUrlPath, 200, serverConfigText({{"127.0.0.1", "stop", "今天18:00"}}));
+    web.route("/server/qingping_serverconfig.conf", 200, serverConfigText({{"127.0.0.1", "stop", "今天18:00"}}));
     host.web = web.address();
     world.goDown();
     ASSERT_NE(loginScene(), nullptr);

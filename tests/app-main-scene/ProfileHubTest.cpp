@@ -628,7 +628,7 @@ TEST_F(ProfilePagesHub, RefusalsAndNoticesShowOnTheQuickMessagePlate)
             if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
         ASSERT_NE(toast, nullptr) << "no quick-message plate on the panel";
         EXPECT_EQ(toast->getLabel()->getString(), c.text);
-        EXPECT_EQ(toast->getLocalZOrder(), QuickMessageLayer::kZOrder);
+        EXPECT_EQ(toast->getLocalZOrder(), 1000);
         EXPECT_FLOAT_EQ(toast->getDisplaySeconds(), 0.5f);
         engine->step(1, 0.1f);
         EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));

@@ -1276,7 +1276,8 @@ TEST_F(SlowComputerWalk, HisMinuteKeepsTheRoomAndTheWinPaysWhatTheRecordKeeps)
     const size_t beats = game.received(1, 210).size();
     for (int second = 0; second < 75; ++second) {
         engine->step(2, 0.5f);
-        qptest::settleFor(std::chrono::milliseconds(20)); // the answers on the wire
+        // A heartbeat sent is answered before the next second, however busy the machine.
+        ASSERT_TRUE(qptest::settle([&] { return room->session().isHeartbeatAnswered(); })) << second;
     }
     EXPECT_GT(game.received(1, 210).size(), beats) << "a heartbeat while he thought";
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
@@ -1641,7 +1642,7 @@ protected:
             question = dynamic_cast<PopupLayer*>(node);
         if (!question) return nullptr;
         EXPECT_EQ(question->getParent(), plaza);
-        EXPECT_EQ(question->getLocalZOrder(), PopupExpression::kQuestionZ);
+        EXPECT_EQ(question->getLocalZOrder(), 1000);
         EXPECT_TRUE(opener->getChildren().contains(picker)) << "the picker stays open beneath";
         return question;
     }

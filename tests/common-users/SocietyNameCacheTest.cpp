@@ -102,13 +102,13 @@ TEST_F(SocietyNames, FileSizeMustBeAWholeNumberOfRecords)
 TEST_F(SocietyNames, AHugeFileLoadsItsFirstRecordsOnly)
 {
     writeNameFile(record(5, u"五子"));
-    const uint64_t records = (uint64_t(100) << 20) / SocietyNameCache::kRecordSize;
-    std::filesystem::resize_file(file(), records * SocietyNameCache::kRecordSize);
+    const uint64_t records = (uint64_t(100) << 20) / 26;
+    std::filesystem::resize_file(file(), records * 26);
     {
         // A record past the bound, at the very end of the sparse file.
         std::fstream out(file(), std::ios::binary | std::ios::in | std::ios::out);
         const Bytes last = record(9, u"末");
-        out.seekp(std::streamoff((records - 1) * SocietyNameCache::kRecordSize));
+        out.seekp(std::streamoff((records - 1) * 26));
         out.write(reinterpret_cast<const char*>(last.data()), std::streamsize(last.size()));
     }
     ASSERT_TRUE(names.loadSocietyNames());
@@ -118,7 +118,7 @@ TEST_F(SocietyNames, AHugeFileLoadsItsFirstRecordsOnly)
     EXPECT_EQ(names.getSocietyName(9), nullptr) << "read past the bound";
 
     ASSERT_TRUE(names.saveSocietyNames());
-    EXPECT_EQ(std::filesystem::file_size(file()), 2 * SocietyNameCache::kRecordSize);
+    EXPECT_EQ(std::filesystem::file_size(file()), 2 * 26);
 }
 
 TEST(SocietyNameFile, RecordsAreReadWithABound)

@@ -68,7 +68,7 @@ TEST_F(AtlasContainerTest, PackedFramesLoadWithTheirRectsAndPixels)
         EXPECT_FALSE(frame->isRotated());
         Texture2D* texture = frame->getTexture();
         ASSERT_NE(texture, nullptr);
-        EXPECT_LE(texture->getPixelsWide(), atlaspack::kMaxPageSide);
+        EXPECT_LE(texture->getPixelsWide(), 2048);
         int x0 = int(frame->getRect().origin.x), y0 = int(frame->getRect().origin.y);
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {

@@ -328,11 +328,12 @@ TEST(PictureMemoryTest, AFaceThatNamesItsSizeTwiceCostsWhatAFaceCosts)
 // a kilobyte in the file and a megabyte inflated (58 of them, as in a face
 // of 61 KB that stopped the window for seconds) are skipped unread, as a face
 // and as a picked picture. What is counted is what zlib inflates: a face of
-// 96 x 96 one-bit rows is 1,248 bytes of them.
+// 96 x 96 one-bit rows is 1,248 bytes of them, which the count must reach.
 TEST(PictureMemoryTest, TextInAFaceIsNotInflated)
 {
     TempFolder folder;
     constexpr int64_t kMostInflated = int64_t(64) << 10;
+    constexpr int64_t kPixelRows = 96 * (1 + 96 / 8);
     struct Case {
         const char* what;
         Bytes bytes;
@@ -347,12 +348,14 @@ TEST(PictureMemoryTest, TextInAFaceIsNotInflated)
         int64_t before = qptest::inflatedBytes();
         ASSERT_EQ(shrinkPicture(c.bytes.data(), c.bytes.size(), faceRequest(), face), PictureStatus::Ok);
         EXPECT_EQ(face.width, 96);
+        EXPECT_GE(qptest::inflatedBytes() - before, kPixelRows) << "as a face";
         EXPECT_LT(qptest::inflatedBytes() - before, kMostInflated) << "as a face";
 
         writeFile(folder.file("picked.png"), c.bytes);
         Image picked;
         before = qptest::inflatedBytes();
         ASSERT_TRUE(picked.initWithImageFileResized(folder.file("picked.png"), 96, 96, int64_t(1) << 24));
+        EXPECT_GE(qptest::inflatedBytes() - before, kPixelRows) << "as a picked picture";
         EXPECT_LT(qptest::inflatedBytes() - before, kMostInflated) << "as a picked picture";
     }
 }

@@ -76,7 +76,7 @@ TEST_F(ProfileRequestsTest, EachChangeWaitsAloneUntilItsMinuteIsUp)
         EXPECT_EQ(requests.pending().operation(), c.operation);
 
         // Another change while this one waits: refused, told, not sent.
-        clock += PendingProfileChange::kLifetimeSeconds - 1;
+        clock += 59; // of its 60 seconds
         EXPECT_FALSE(requests.changeSignature(u"再改"));
         EXPECT_EQ(sent.size(), 1u);
         ASSERT_EQ(notices.size(), 1u);

@@ -125,7 +125,7 @@ TEST(ManualRecordsText, FifthMoveMarksKeepTheGoodPoints)
     }
     std::u16string many = u"5A=";
     for (int i = 0; i < 40; ++i) many += u"H8,";
-    EXPECT_EQ(ManualRecords::parseAlterations(many).size(), ManualRecords::kMaxMarks) << "lettered A..Z only";
+    EXPECT_EQ(ManualRecords::parseAlterations(many).size(), 26u) << "lettered A..Z only";
 }
 
 TEST(ManualRecordsText, QueryDecisions)

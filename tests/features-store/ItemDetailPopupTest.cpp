@@ -145,7 +145,7 @@ TEST_F(ItemDetailPopupTest, OneStarAnimationAndADescriptionThatScrollsFromItsTop
     EXPECT_EQ(sprites, 3) << "frame, picture and one animation";
 
     ui::ScrollView* view = panel->getDescriptionView();
-    EXPECT_EQ(view->getInnerContainerSize().height, ItemInfoPanel::kDescriptionHeight) << "a short description";
+    EXPECT_EQ(view->getInnerContainerSize().height, 140.0f) << "a short description";
 
     // A long text in a catalogue of the test's own.
     qptest::ScratchFolder folder("item-detail-long");
@@ -161,10 +161,10 @@ TEST_F(ItemDetailPopupTest, OneStarAnimationAndADescriptionThatScrollsFromItsTop
     ItemManager::instance = &catalogue;
     engine->step(2);
     const float height = view->getInnerContainerSize().height;
-    EXPECT_GT(height, ItemInfoPanel::kDescriptionHeight);
+    EXPECT_GT(height, 140.0f);
     EXPECT_EQ(panel->getDescriptionLabel()->getPosition().y, height);
     const Vec2 inner = view->getInnerContainer()->getPosition();
-    EXPECT_FLOAT_EQ(inner.y, ItemInfoPanel::kDescriptionHeight - height) << "starts at its top";
+    EXPECT_FLOAT_EQ(inner.y, 140.0f - height) << "starts at its top";
 }
 
 } // namespace

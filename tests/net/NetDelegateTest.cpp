@@ -422,7 +422,8 @@ TEST(BrokenConnection, QueuedMessagesGoOutWholeOnTheNextConnection)
     }
     EXPECT_EQ(server.received(7, 1)[before].wireSize, kPacketHeaderSize + kKeySeedSize + kMaxPayloadSize);
     EXPECT_TRUE(server.errors().empty());
-    EXPECT_EQ(client.sendQueueSize(), 0u);
+    // The last packet read by the server may still be the network thread's until its write returns.
+    EXPECT_TRUE(client.pumpUntil([&] { return client.sendQueueSize() == 0; }));
 }
 
 // A peer may not make the client hold more than the queue limit: one that
@@ -606,9 +607,14 @@ TEST(QueueFirst, AMessageQueuedFirstGoesAheadOfEverythingNotYetBegunAndCarriesTh
     EXPECT_EQ(server.transcript(),
               (std::vector<std::string>{"C>S 1/1 (3)", "C>S 3/1 (1)", "C>S 3/2 (2)", "C>S 1/2 (0)"}));
     EXPECT_EQ(server.received(1, 1)[0].wireSize, kPacketHeaderSize + kKeySeedSize + 3);
-    EXPECT_TRUE(server.errors().empty());
+    // A body above 65,280 bytes is dropped, as by send: the message after it
+    // is the next the server reads.
     client.sendFirst(1, 3, Bytes(kMaxPayloadSize + 1).data(), kMaxPayloadSize + 1);
-    EXPECT_EQ(client.sendQueueSize(), 0u) << "a body above 65,280 bytes is dropped, as by send";
+    client.send(1, 4);
+    ASSERT_TRUE(server.waitForMessage(1, 4));
+    EXPECT_EQ(server.transcript(),
+              (std::vector<std::string>{"C>S 1/1 (3)", "C>S 3/1 (1)", "C>S 3/2 (2)", "C>S 1/2 (0)", "C>S 1/4 (0)"}));
+    EXPECT_TRUE(server.errors().empty());
 }
 
 } // namespace

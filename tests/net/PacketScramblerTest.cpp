@@ -62,7 +62,7 @@ TEST_P(RoundTrip, BothDirectionsRestoreThePacketAndKeepKeysInStep)
     EXPECT_EQ(sizeField(wire), n + kKeySeedSize);
     EXPECT_EQ(wire[0], kPacketKind);
     const uint32_t seed = takeSeed(wire, pair.server);
-    EXPECT_EQ(uint16_t((seed ^ scrambler::kKeyMask) >> 16), scrambler::kSeedPattern);
+    EXPECT_EQ(uint16_t((seed ^ 0x7E3B19C5u) >> 16), 0x5B2D);
     ASSERT_TRUE(pair.server.descramble(wire.data(), wire.size()));
     EXPECT_TRUE(std::equal(first.begin() + 4, first.end(), wire.begin() + 4));
     // Padding reconstructed from the key: both ends agree on the next key.
@@ -176,7 +176,7 @@ TEST(PacketScrambler, SeedsComeFromTheRandomSource)
     std::vector<uint32_t> seeds;
     for (int i = 0; i < 8; ++i) {
         seeds.push_back(PacketScrambler::makeSeed());
-        EXPECT_EQ(uint16_t((seeds.back() ^ scrambler::kKeyMask) >> 16), scrambler::kSeedPattern);
+        EXPECT_EQ(uint16_t((seeds.back() ^ 0x7E3B19C5u) >> 16), 0x5B2D);
     }
     EXPECT_FALSE(std::all_of(seeds.begin(), seeds.end(), [&](uint32_t seed) { return seed == seeds[0]; }));
 }

@@ -172,7 +172,7 @@ TEST_P(StartUpTest, TheBarFillsAndTheLoginSceneFollows)
     if (service == Service::MatchingPackage) {
         std::ifstream in(kept, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), package) << "the older package is replaced";
-        EXPECT_FALSE(fs::exists(updateFolder + UpdateFacade::kPackageFile));
+        EXPECT_FALSE(fs::exists(updateFolder + "fullpackage.zip"));
         ASSERT_FALSE(statusTexts.empty());
         EXPECT_EQ(statusTexts.front(), "检测游戏版本.");
         bool downloadShown = false;

@@ -64,7 +64,7 @@ TEST_F(LoginFormTest, WithoutRememberedAccountsTheFullViewOpensEmpty)
     EXPECT_FALSE(entrytest::isShown(form->getQuickLoginButton()));
     EXPECT_STREQ(form->getAccountBox()->getText(), "");
     EXPECT_STREQ(form->getPasswordBox()->getText(), "");
-    EXPECT_FLOAT_EQ(logoY(), half() + LoginLayer::kFullLogoLift);
+    EXPECT_FLOAT_EQ(logoY(), half() + 180);
     EXPECT_EQ(form->getPasswordBox()->getInputFlag(), EditBox::InputFlag::PASSWORD);
     EXPECT_EQ(form->getAccountBox()->getMaxLength(), 15);
     EXPECT_EQ(form->getPasswordBox()->getMaxLength(), 32);
@@ -84,7 +84,7 @@ TEST_F(LoginFormTest, TheNewestRememberedAccountOpensTheQuickViewWithTheMaskNotT
     buildForm();
     EXPECT_TRUE(entrytest::isShown(form->getQuickLoginButton()));
     EXPECT_FALSE(entrytest::isShown(form->getAccountBox()));
-    EXPECT_FLOAT_EQ(logoY(), half() + LoginLayer::kQuickLogoLift);
+    EXPECT_FLOAT_EQ(logoY(), half() + 100);
     EXPECT_STREQ(form->getAccountBox()->getText(), "newest");
     EXPECT_STREQ(form->getPasswordBox()->getText(), LoginLayer::kRememberedMask);
     EXPECT_TRUE(form->isShowingRememberedPassword());
@@ -95,7 +95,7 @@ TEST_F(LoginFormTest, TheNewestRememberedAccountOpensTheQuickViewWithTheMaskNotT
     press(form->getSwitchAccountButton());
     EXPECT_TRUE(entrytest::isShown(form->getAccountBox()));
     EXPECT_FALSE(entrytest::isShown(form->getQuickLoginButton()));
-    EXPECT_FLOAT_EQ(logoY(), half() + LoginLayer::kFullLogoLift);
+    EXPECT_FLOAT_EQ(logoY(), half() + 180);
 }
 
 TEST_F(LoginFormTest, AFullViewAskedForBeforeTheBuildIsShownOnTheFirstShow)
@@ -109,7 +109,7 @@ TEST_F(LoginFormTest, AFullViewAskedForBeforeTheBuildIsShownOnTheFirstShow)
     EXPECT_TRUE(form->isFormBuilt());
     EXPECT_TRUE(entrytest::isShown(form->getAccountBox()));
     EXPECT_FALSE(entrytest::isShown(form->getQuickLoginButton()));
-    EXPECT_FLOAT_EQ(logoY(), half() + LoginLayer::kFullLogoLift);
+    EXPECT_FLOAT_EQ(logoY(), half() + 180);
 }
 
 TEST_F(LoginFormTest, RememberedSlotsAreReadDenselyUpToEight)
@@ -126,7 +126,7 @@ TEST_F(LoginFormTest, RememberedSlotsAreReadDenselyUpToEight)
     PopupMenu* menu = childOf<PopupMenu>(form);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getButtonMenu()->getChildrenCount(), 8);
-    EXPECT_EQ(menu->getLocalZOrder(), LoginLayer::kPopupZOrder);
+    EXPECT_EQ(menu->getLocalZOrder(), 90);
     menu->removeFromParent();
 
     // A gap at slot 2 hides every account after it.
@@ -223,7 +223,7 @@ TEST_F(LoginFormTest, QuickLoginSendsTheNewestAccountOrFallsBackToTheFullView)
     press(form->getQuickLoginButton());
     EXPECT_TRUE(entrytest::isShown(form->getAccountBox()));
     EXPECT_TRUE(form->getLogonInput().account.empty());
-    EXPECT_FLOAT_EQ(logoY(), half() + LoginLayer::kFullLogoLift);
+    EXPECT_FLOAT_EQ(logoY(), half() + 180);
     EXPECT_TRUE(entrytest::toastTexts(form).empty());
 }
 
@@ -257,7 +257,7 @@ TEST_F(LoginFormTest, QuitAsksAndForgotPasswordOpensTheRecoveryPanel)
     press(form->getQuitButton());
     PopupMessage* question = childOf<PopupMessage>(form);
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->getLocalZOrder(), LoginLayer::kPopupZOrder);
+    EXPECT_EQ(question->getLocalZOrder(), 90);
     engine->step(10);
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));

@@ -114,7 +114,7 @@ TEST_F(LoginSceneTest, TheFallingLeavesFallOverTheForm)
     std::vector<Sprite*> leafSprites;
     for (Node* child : leaves->getChildren())
         if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
-    ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
+    ASSERT_EQ(leafSprites.size(), 5u);
     int judged = 0;
     const Vec2 home = leaves->getPosition();
     for (Sprite* leaf : leafSprites) {
@@ -277,7 +277,7 @@ TEST_F(LoginSceneTest, AServerDownAtTheStartLogsOnAtTheFirstPressOnceItIsUp)
         host.port = down.port();
         host.messages.clear();
         manager->resetFlow();
-        web.route(LoginManager::kConfigUrlPath, webUp ? 200 : 404, serverConfigText({{"127.0.0.1"}}));
+        web.route("/server/qingping_serverconfig.conf", webUp ? 200 : 404, serverConfigText({{"127.0.0.1"}}));
         ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
         ASSERT_EQ(boxes(), 1u);
         EXPECT_EQ(host.messages[0].text, kConnectFailure);
@@ -306,7 +306,7 @@ TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
 {
     ClosedPort away;
     host.port = away.port();
-    web.route(LoginManager::kConfigUrlPath, 404, "");
+    web.route("/server/qingping_serverconfig.conf", 404, "");
     ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
     ASSERT_EQ(boxes(), 1u);
     typeAccount();

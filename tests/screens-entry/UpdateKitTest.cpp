@@ -158,10 +158,10 @@ TEST_F(UpdateKitTest, AMatchingPackageIsKeptAndAnnounced)
     EXPECT_EQ(recorder.stages.back(), kStageVerify);
     EXPECT_EQ(recorder.lastDone, int64_t(bytes.size()));
     EXPECT_EQ(recorder.lastTotal, int64_t(bytes.size()));
-    EXPECT_EQ(recorder.packagePath, folder + UpdateFacade::kPackageFile);
+    EXPECT_EQ(recorder.packagePath, folder + "fullpackage.zip");
     std::ifstream in(recorder.packagePath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{UpdateFacade::kPackageFile}) << "no part is left";
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"fullpackage.zip"}) << "no part is left";
     EXPECT_EQ(qptest::permissionsOf(recorder.packagePath), 0600u);
 }
 
@@ -175,7 +175,7 @@ TEST_F(UpdateKitTest, TheDownloadFollowsNoLinkPlantedInTheCache)
     ASSERT_TRUE(pollToOutcome());
     EXPECT_EQ(recorder.events.back(), "ready");
     EXPECT_TRUE(link.victimUntouched());
-    EXPECT_FALSE(fs::is_symlink(folder + UpdateFacade::kPackageFile));
+    EXPECT_FALSE(fs::is_symlink(folder + "fullpackage.zip"));
 }
 
 TEST_F(UpdateKitTest, APackageThatDoesNotMatchIsDeleted)
@@ -217,7 +217,7 @@ TEST_F(UpdateKitTest, FailuresOfTheServiceEndInAnError)
         {"not found", 404, "", kErrorNoAnswer},
         {"malformed", 200, "version=banana\n", kErrorBadAnswer},
         {"newer without package", 200, "version=1.0.44.0\n", kErrorBadAnswer},
-        {"oversized answer", 200, std::string(UpdateAnswer::kMaxAnswerBytes + 1, 'x'), kErrorBadAnswer},
+        {"oversized answer", 200, std::string(4097, 'x'), kErrorBadAnswer},
     };
     for (const Case& c : cases) {
         recorder = Recorder();

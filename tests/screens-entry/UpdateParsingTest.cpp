@@ -92,7 +92,7 @@ TEST(UpdateAnswerParsing, MalformedAnswersAreRefused)
         "version=1.0.44.0\nsize=10\npackage=/p zip\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=10\npackage=/p.zip?x=1\nsha256=" + kDigest,
         "version=1.0.44.0\ngarbage line" + tail, // no '='
-        "version=1.0.44.0" + tail + std::string(UpdateAnswer::kMaxAnswerBytes, '\n'), // too long
+        "version=1.0.44.0" + tail + std::string(4096, '\n'), // too long
     };
     for (const std::string& text : cases) {
         EXPECT_FALSE(UpdateAnswer::parse(text, kCurrent).has_value()) << text.substr(0, 120);

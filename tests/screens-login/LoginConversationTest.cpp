@@ -83,7 +83,7 @@ protected:
     }
     void serveConfig(const std::vector<ConfigServer>& servers)
     {
-        web.route(LoginManager::kConfigUrlPath, 200, serverConfigText(servers));
+        web.route("/server/qingping_serverconfig.conf", 200, serverConfigText(servers));
     }
 
     // Frames without time passing: the pump and downloads run, timers stand still.
@@ -169,7 +169,7 @@ TEST_F(LoginConversation, TheCachedServerGetsOneVersionCheckWhichWaitsForItsAnsw
     EXPECT_EQ(host.versionLabels, 1);
     EXPECT_TRUE(loginForm.buttonsEnabled);
     EXPECT_EQ(manager->getStage(), LoginManager::kStageStart);
-    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 0) << "the cached configuration sufficed";
+    EXPECT_EQ(web.hits("/server/qingping_serverconfig.conf"), 0) << "the cached configuration sufficed";
 
     // Once accepted, every tick enables the visible form's buttons and sends nothing.
     const size_t sent = server.received().size();
@@ -194,7 +194,7 @@ TEST_F(LoginConversation, AnUnreachableCachedServerLeadsToADownloadAndARetry)
     ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
     EXPECT_EQ(manager->getStage(), LoginManager::kStageChosen);
     EXPECT_EQ(manager->getLogonHost(), "127.0.0.1");
-    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 1);
+    EXPECT_EQ(web.hits("/server/qingping_serverconfig.conf"), 1);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_NE(TestFolder::read(LoginManager::configPath()).find("127.0.0.1"), std::string::npos)
         << "the fresh configuration replaced the cached one";
@@ -226,7 +226,7 @@ TEST_F(LoginConversation, AFailedOrRefusedDownloadStopsAndKeepsTheCachedFile)
         host.messages.clear();
         start({}); // "version" only: no server, so the first tick downloads
         const std::string cached = TestFolder::read(LoginManager::configPath());
-        web.route(LoginManager::kConfigUrlPath, c.status, c.body);
+        web.route("/server/qingping_serverconfig.conf", c.status, c.body);
         manager->tick();
         EXPECT_EQ(manager->getStage(), LoginManager::kStageDownloading);
         ASSERT_TRUE(settle([&] { return manager->getStage() == LoginManager::kStageDownloadFailed; }));
@@ -462,7 +462,7 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             manager->sendLogon();
             ASSERT_TRUE(server.waitForMessage(1, 2, logons + 1));
             const int session = server.received(1, 2).back().session;
-            for (int tick = 1; tick <= int(LoginManager::kReplyTimeoutSeconds); ++tick) {
+            for (int tick = 1; tick <= 10; ++tick) {
                 manager->tick();
                 manager->sendLogon();
                 ASSERT_FALSE(loginForm.buttonsEnabled) << tick;
@@ -477,7 +477,7 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             // Two checks given up, with the configuration's download between
             // them: on a loaded machine the download outlasts many short
             // settles, so the bound is on ticks, not on how fast they go.
-            for (int tick = 0; tick < 40 * int(LoginManager::kReplyTimeoutSeconds) && !stopped(); ++tick) {
+            for (int tick = 0; tick < 40 * 10 && !stopped(); ++tick) {
                 manager->tick();
                 settle(stopped, 30ms);
             }
@@ -736,7 +736,7 @@ TEST_F(LoginConversation, AnUnwritableUserFolderLogsOnWithThePackagedServerList)
     passSeconds(0.6f);
     EXPECT_EQ(host.gameScenesBuilt, 1);
     EXPECT_EQ(messageTexts(), std::vector<std::u16string>{}) << "no connect failure";
-    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 0) << "the packaged list needs no download";
+    EXPECT_EQ(web.hits("/server/qingping_serverconfig.conf"), 0) << "the packaged list needs no download";
 }
 
 // ---- the game notice ----

@@ -74,13 +74,13 @@ TEST_F(ArtTest, TheLobbyAtTwoWindowSizes)
         const Color4B at = engine->pixelAt(Vec2(20, 200));
         EXPECT_FALSE(qptest::colorNear(
             at, Color4B(PlazaLayer::kMapFallback[0], PlazaLayer::kMapFallback[1], PlazaLayer::kMapFallback[2], 255)));
-        for (int i = 0; i < PlazaLayer::kMapButtonCount; ++i) {
+        for (int i = 0; i < 6; ++i) {
             ui::Button* building = plaza->map().getMapButton(i);
             EXPECT_TRUE(qptest::visibleOnTopAt(*engine, building,
                                                map->getInnerContainer()->convertToWorldSpace(building->getPosition())))
                 << i;
         }
-        for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i) {
+        for (int i = 0; i < 7; ++i) {
             ui::Button* button = plaza->map().getPlazaMenuButton(i);
             EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button,
                                                button->getParent()->convertToWorldSpace(button->getPosition())))
@@ -97,7 +97,7 @@ TEST_F(ArtTest, TheRoomMenuOverAnEmptyRoom)
     plaza->setMessageNoticeFlag(true);
     plaza->setPlazaShown(false);
     wait(0.5f);
-    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
+    for (int i = 0; i < 9; ++i) {
         ui::Button* button = plaza->map().getRoomMenuButton(i);
         EXPECT_TRUE(
             qptest::visibleOnTopAt(*engine, button, button->getParent()->convertToWorldSpace(button->getPosition())))

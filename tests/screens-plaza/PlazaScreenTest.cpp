@@ -163,13 +163,13 @@ TEST_P(LobbyTest, TheLobbyShowsTheMapItsBuildingsMenusAndScenery)
     EXPECT_EQ(map->getContentSize(), Size(1280, h));
     EXPECT_FLOAT_EQ(map->getInnerContainerSize().height, 960);
     EXPECT_FLOAT_EQ(map->getInnerContainer()->getPositionY(), -(960 - h) / 2) << "scrolled to 50 %";
-    for (int i = 0; i < PlazaLayer::kMapButtonCount; ++i) {
+    for (int i = 0; i < 6; ++i) {
         ui::Button* building = plaza->map().getMapButton(i);
         SCOPED_TRACE(i);
         EXPECT_TRUE(qptest::visibleOnTopAt(*engine, building,
                                            building->getParent()->convertToWorldSpace(building->getPosition())));
     }
-    for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         ui::Button* button = plaza->map().getPlazaMenuButton(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(button->getPosition(), Vec2(60 + 90 * float(i), 55));
@@ -181,7 +181,7 @@ TEST_P(LobbyTest, TheLobbyShowsTheMapItsBuildingsMenusAndScenery)
     EXPECT_EQ(close->getPosition(), Vec2(1250, h - 30));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, close, close->getParent()->convertToWorldSpace(close->getPosition())));
     EXPECT_FALSE(plaza->map().getMenuToggle()->isVisible());
-    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) EXPECT_FALSE(plaza->map().getRoomMenuButton(i)->isVisible());
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(plaza->map().getRoomMenuButton(i)->isVisible());
 
     EXPECT_EQ(plaza->map().getSceneryNode()->getChildrenCount(), 9u);
     ASSERT_NE(plaza->map().getCloud(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(MapTest, TheRoomMenuLayoutsForBothHeights)
         EXPECT_TRUE(plaza->map().isRoomMenuExpanded());
         EXPECT_EQ(pictureOf(plaza->map().getMenuToggle()), frame("plaza_hide_ui.png"));
         EXPECT_EQ(plaza->map().getMenuToggle()->getPosition(), Vec2(1280, h));
-        for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
+        for (int i = 0; i < 9; ++i) {
             EXPECT_TRUE(plaza->map().getRoomMenuButton(i)->isVisible());
             EXPECT_EQ(plaza->map().getRoomMenuButton(i)->getPosition(), Vec2(expanded[i].x, h + expanded[i].dy)) << i;
             EXPECT_EQ(PlazaMap::roomMenuPosition(i, false, h), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
@@ -230,7 +230,7 @@ TEST_F(MapTest, TheRoomMenuLayoutsForBothHeights)
         plaza->setPlazaUiShown(false); // a table window is activated
         EXPECT_EQ(pictureOf(plaza->map().getMenuToggle()), frame("plaza_show_ui.png"));
         EXPECT_TRUE(plaza->map().getMenuToggle()->isVisible()) << "the hook never changes visibility";
-        for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
+        for (int i = 0; i < 9; ++i) {
             EXPECT_TRUE(plaza->map().getRoomMenuButton(i)->isVisible());
             EXPECT_EQ(plaza->map().getRoomMenuButton(i)->getPosition(), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
         }
@@ -248,7 +248,7 @@ TEST_F(MapTest, TheToggleSlidesTheRoomMenuInAndOutInFourTenths)
     plaza->setPlazaShown(false);
     engine->step(1);
     EXPECT_FALSE(engine->screenshot("plaza_room_menu_expanded").empty());
-    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
+    for (int i = 0; i < 9; ++i) {
         ui::Button* button = plaza->map().getRoomMenuButton(i);
         EXPECT_TRUE(
             qptest::visibleOnTopAt(*engine, button, button->getParent()->convertToWorldSpace(button->getPosition())))

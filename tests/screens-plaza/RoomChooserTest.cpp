@@ -270,10 +270,10 @@ TEST(WealthRoomHours, TheServerClockRunsOnFromTheStateAndTheCountdownShowsHoursU
         EXPECT_EQ(wealthroom::countdownText(c.left), c.text) << c.left;
     }
     // The two closing times, at their edges.
-    EXPECT_TRUE(wealthroom::openingState(wealthroom::kLabelClosesAt - 1).open);
-    EXPECT_FALSE(wealthroom::openingState(wealthroom::kLabelClosesAt).open);
-    EXPECT_TRUE(wealthroom::entryOpen(wealthroom::kEntryClosesAt - 1));
-    EXPECT_FALSE(wealthroom::entryOpen(wealthroom::kEntryClosesAt));
+    EXPECT_TRUE(wealthroom::openingState(82800 - 1).open);
+    EXPECT_FALSE(wealthroom::openingState(82800).open);
+    EXPECT_TRUE(wealthroom::entryOpen(84600 - 1));
+    EXPECT_FALSE(wealthroom::entryOpen(84600));
     EXPECT_FALSE(wealthroom::openingState(86400).requery);
     EXPECT_EQ(wealthroom::openingState(86400).target, 122400);
     EXPECT_TRUE(wealthroom::openingState(86401).requery);

@@ -286,7 +286,7 @@ TEST_F(RoomConnection, ARefusedLogonClosesAndLeavesWithTheBoundedReason)
             EXPECT_TRUE(host.popups.empty());
         } else {
             ASSERT_EQ(host.popupTexts(), Lines{c.popup});
-            EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), RoomLayer::kLogonFailureSeconds);
+            EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 60u);
         }
         ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
     }
@@ -306,7 +306,7 @@ TEST_F(RoomConnection, ANewVersionNoticeEndsTheProgramWhateverTheAnswer)
     ASSERT_TRUE(stageIs(RoomLayer::kStageClosed));
     EXPECT_TRUE(server.waitForSessionClosed(1));
     ASSERT_EQ(host.popupTexts(), Lines{"消息|游戏已有新版本了，请退出更新。"});
-    EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), RoomLayer::kNewVersionSeconds);
+    EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 600u);
     EXPECT_EQ(room->connection().getLastRequest().mainCommand, 0);
     EXPECT_EQ(host.exits, 0);
     auto* ok = dynamic_cast<cocos2d::MenuItem*>(host.popups[0]->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
@@ -354,7 +354,7 @@ public:
 TEST_F(RoomConnection, AClosedPortLeavesAndAsksForTheServerConfiguration)
 {
     LoopbackHttpServer web;
-    web.route(LoginManager::kConfigUrlPath, 404, "");
+    web.route("/server/qingping_serverconfig.conf", 404, "");
     WebHost loginHost;
     loginHost.web = web.address();
     LoginManager login(&loginHost);
@@ -367,7 +367,7 @@ TEST_F(RoomConnection, AClosedPortLeavesAndAsksForTheServerConfiguration)
     EXPECT_FALSE(room->isVisible());
     EXPECT_EQ(host.popupTexts(), Lines{std::string(kLost) + "(e)"});
     EXPECT_EQ(host.maintenanceChecks, 1);
-    EXPECT_TRUE(settle([&] { return web.hits(LoginManager::kConfigUrlPath) == 1; }));
+    EXPECT_TRUE(settle([&] { return web.hits("/server/qingping_serverconfig.conf") == 1; }));
 }
 
 struct FlagCase {

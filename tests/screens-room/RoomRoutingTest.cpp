@@ -161,7 +161,7 @@ TEST_F(RoomRouting, AFailedPresentClaimHidesThePanelAndAsksAgain)
     const std::u16string full(32, u'满'); // fills the field: bounded by it
     deliver(3, 123, claimFailure(full));
     ASSERT_EQ(host.popupTexts(), Lines{"消息|" + toUtf8String(full)});
-    EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), RoomLayer::kClaimFailureSeconds);
+    EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 30u);
     EXPECT_EQ(host.presentPanelHides, 2);
     EXPECT_EQ(room->requests.size(), 2u);
 }

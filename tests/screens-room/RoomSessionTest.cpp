@@ -146,16 +146,18 @@ TEST_F(RoomSessionTest, TheRuleBlockIsKeptOnlyAtItsSize)
 TEST_F(RoomSessionTest, AnUnansweredHeartbeatClosesTheRoomAfterItsMisses)
 {
     session.setStage(RoomSession::kStageInRoom);
-    EXPECT_FALSE(session.heartbeatDue(RoomSession::kHeartbeatPeriod - 1, false)) << "nobody seated";
-    EXPECT_FALSE(session.heartbeatDue(RoomSession::kHeartbeatPeriod, true)) << "not its tick";
-    ASSERT_TRUE(session.heartbeatDue(RoomSession::kHeartbeatPeriod - 1, true));
-    for (int miss = 0; miss < RoomSession::kMaxMissedTicks; ++miss) ASSERT_TRUE(session.watchHeartbeat());
+    // A heartbeat on each tick that is 59 modulo 60; ten misses are borne.
+    EXPECT_FALSE(session.heartbeatDue(59, false)) << "nobody seated";
+    EXPECT_FALSE(session.heartbeatDue(60, true)) << "not its tick";
+    EXPECT_FALSE(session.heartbeatDue(29, true)) << "half a period";
+    ASSERT_TRUE(session.heartbeatDue(59, true));
+    for (int miss = 0; miss < 10; ++miss) ASSERT_TRUE(session.watchHeartbeat());
     // The answer comes in time: the count starts over.
     feed(room::kMainLogon, room::kSubHeartbeat, {});
     EXPECT_TRUE(session.watchHeartbeat());
     EXPECT_EQ(session.heartbeatMisses(), 0);
-    ASSERT_TRUE(session.heartbeatDue(2 * RoomSession::kHeartbeatPeriod - 1, true));
-    for (int miss = 0; miss < RoomSession::kMaxMissedTicks; ++miss) ASSERT_TRUE(session.watchHeartbeat());
+    ASSERT_TRUE(session.heartbeatDue(119, true));
+    for (int miss = 0; miss < 10; ++miss) ASSERT_TRUE(session.watchHeartbeat());
     EXPECT_FALSE(session.watchHeartbeat());
     EXPECT_EQ(session.stage(), RoomSession::kStageClosed);
     EXPECT_EQ(session.takeConnectionEnd(), RoomSession::ConnectionEnd::None);

@@ -54,11 +54,11 @@ TEST(TableClockModel, TheReconnectGraceNeverCountsAWallClockGoingBack)
     window.clock.seconds = 910;
     clocks.tickReconnect();
     EXPECT_EQ(clocks.reconnectSeconds(0), 90u);
-    EXPECT_EQ(clocks.reconnectSeconds(1), TableClockModel::kReconnectSeconds); // nobody dropped there
+    EXPECT_EQ(clocks.reconnectSeconds(1), 300u); // nobody dropped there
 
     clocks.reset();
     EXPECT_EQ(+clocks.reconnectFlag(0), 0);
-    EXPECT_EQ(clocks.reconnectSeconds(0), TableClockModel::kReconnectSeconds);
+    EXPECT_EQ(clocks.reconnectSeconds(0), 300u);
 }
 
 } // namespace

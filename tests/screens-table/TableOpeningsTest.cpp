@@ -498,7 +498,9 @@ TEST(OpeningMessages, TheRuleFourChoiceOffersSevenFifthMoves)
         }
         ASSERT_TRUE(w.view.has("choice"));
         EXPECT_EQ(w.view.questions.back(), u"您希望提供7个不同的第5子吗？");
-        EXPECT_EQ(w.view.chat, std::vector<std::u16string>{std::u16string(u"prompt ") + opening::kRule4ChoicePrompt});
+        EXPECT_EQ(w.view.chat,
+                  std::vector<std::u16string>{u"prompt (4) 您有权选择:\n1.交换黑白;\n2.在棋盘中心9×9范围内摆放一颗棋子."
+                                              u"对方有权交换;\n3.在棋盘上任意位置摆放7个打点,对方无权交换."});
         EXPECT_TRUE(w.view.has("region 5"));
         w.view.calls.clear();
 

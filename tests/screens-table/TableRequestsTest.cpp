@@ -397,7 +397,7 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     ASSERT_EQ(window.view.only("toast").size(), 1u);
     EXPECT_EQ(window.view.calls.size(), 1u);
-    EXPECT_EQ(window.view.texts.back(), TableRequests::kNoUndoYetText);
+    EXPECT_EQ(window.view.texts.back(), u"开局阶段不能悔棋！");
     EXPECT_TRUE(window.sent().empty());
 }
 

@@ -166,8 +166,7 @@ TEST_F(PlazaSessionTest, OnlyWholeFacesThatWereAskedForReachTheView)
         {"short of its header", Bytes(11)},
         {"length beyond the body", faceReply(7, 1, image, 5)},
         {"length short of the body", faceReply(7, 1, image, 3)},
-        {"longer than a face may be",
-         faceReply(7, 1, Bytes(plazawire::kMaxFaceBytes + 1), plazawire::kMaxFaceBytes + 1)},
+        {"longer than a face may be", faceReply(7, 1, Bytes(65025), 65025)},
         {"nobody asked", faceReply(8, 1, image, 4)},
     };
     for (const Case& c : refused) {

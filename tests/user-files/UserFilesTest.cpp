@@ -1,8 +1,10 @@
 // What stands at a user file's name is judged once opened: a named pipe (a
 // blocking open would wait for a writer for good), a folder, a device (read
-// whole, it never ends) and a sparse 1-GB file (far past any file of ours).
-// Each reader gives its refusal; a reader that waits on the pipe is freed by
-// the watchdog, which opens the pipe's other end, and the case fails.
+// whole, it never ends) and a sparse file far past the reader's own bound
+// (100 MB, which the engine's whole-file read would still take in; a
+// gigabyte for that read itself). Each reader gives its refusal, having read
+// no more than its bound; a reader that waits on the pipe is freed by the
+// watchdog, which opens the pipe's other end, and the case fails.
 
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
@@ -33,6 +35,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,7 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Planted { Pipe, Folder, Device, Gigabyte };
+enum class Planted { Pipe, Folder, Device, Huge };
 
 const char* nameOf(Planted what)
 {
@@ -50,21 +53,21 @@ const char* nameOf(Planted what)
     case Planted::Pipe: return "a named pipe";
     case Planted::Folder: return "a folder";
     case Planted::Device: return "a device through a link";
-    case Planted::Gigabyte: return "a 1-GB file";
+    case Planted::Huge: return "a huge file";
     }
     return "";
 }
 
-bool plant(Planted what, const std::string& path)
+bool plant(Planted what, const std::string& path, off_t hugeBytes)
 {
     fs::create_directories(fs::path(path).parent_path());
     switch (what) {
     case Planted::Pipe: return ::mkfifo(path.c_str(), 0600) == 0;
     case Planted::Folder: return ::mkdir(path.c_str(), 0700) == 0;
     case Planted::Device: return ::symlink("/dev/zero", path.c_str()) == 0;
-    case Planted::Gigabyte: {
+    case Planted::Huge: {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        const bool sized = fd >= 0 && ::ftruncate(fd, off_t(1) << 30) == 0;
+        const bool sized = fd >= 0 && ::ftruncate(fd, hugeBytes) == 0;
         if (fd >= 0) ::close(fd);
         return sized;
     }
@@ -111,10 +114,27 @@ private:
     std::thread _thread;
 };
 
+// Bytes this program's reads have returned so far, -1 where the system does
+// not say.
+int64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// The most any reader reads of a file past its bound: the society names'
+// 65,536 records of 26 bytes are the largest bound.
+constexpr int64_t kMostRead = int64_t(2) << 20;
+
 struct Reader {
     const char* name;
     std::function<std::string()> path; // where its file is
     std::function<bool()> refuses; // reads it; true when it refused
+    off_t hugeBytes = off_t(100) << 20;
 };
 
 class UserFiles : public qptest::EngineTest {
@@ -137,7 +157,7 @@ protected:
     std::string user;
 };
 
-TEST_F(UserFiles, EveryReaderRefusesAPipeAFolderADeviceAndAGigabyteAtOnce)
+TEST_F(UserFiles, EveryReaderRefusesAPipeAFolderADeviceAndAHugeFileAtOnce)
 {
     CustomFaceCache faces;
     SocietyNameCache names;
@@ -195,24 +215,28 @@ TEST_F(UserFiles, EveryReaderRefusesAPipeAFolderADeviceAndAGigabyteAtOnce)
         {"the game notice", [&] { return user + "gamenotice/gamenotice.csv"; },
          [&] { return !notice->loadIntroduction(IntroductionPanel::kGameNoticePage); }},
         {"the engine's whole-file read", [&] { return user + "whole.dat"; },
-         [&] { return cocos2d::FileUtils::getInstance()->getDataFromFile(user + "whole.dat").isNull(); }},
+         [&] { return cocos2d::FileUtils::getInstance()->getDataFromFile(user + "whole.dat").isNull(); },
+         off_t(1) << 30},
     };
     for (const Reader& reader : readers) {
-        for (Planted what : {Planted::Pipe, Planted::Folder, Planted::Device, Planted::Gigabyte}) {
+        for (Planted what : {Planted::Pipe, Planted::Folder, Planted::Device, Planted::Huge}) {
             SCOPED_TRACE(std::string(reader.name) + ", given " + nameOf(what));
             const std::string path = reader.path();
             std::error_code ignored;
             fs::remove_all(path, ignored);
-            ASSERT_TRUE(plant(what, path));
+            ASSERT_TRUE(plant(what, path, reader.hugeBytes));
             bool refused = false;
             bool held = false;
+            const int64_t before = bytesRead();
             {
                 Watchdog watchdog(path);
                 refused = reader.refuses();
                 held = watchdog.fired();
             }
+            const int64_t read = bytesRead() - before;
             EXPECT_FALSE(held) << "the reader waited on what stood at " << path;
             EXPECT_TRUE(refused);
+            if (before >= 0) EXPECT_LT(read, kMostRead) << "bytes read of what stood at " << path;
             fs::remove_all(path, ignored);
             for (const char* kept : {".bad", ".bad.2"}) fs::remove_all(path + kept, ignored);
         }

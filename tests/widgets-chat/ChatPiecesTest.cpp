@@ -96,7 +96,7 @@ TEST(ChatPieces, BubbleSizes)
         EXPECT_EQ(s.height, c.h) << c.text.size();
     }
     EXPECT_EQ(ChatBubble::units(0.54f), 1);
-    EXPECT_EQ(ChatBubble::units(10.0f + ChatBubble::kCommentIconUnits), 12);
+    EXPECT_EQ(ChatBubble::units(10.0f + 30.0f / 23.0f), 12);
 }
 
 } // namespace
