@@ -746,7 +746,7 @@ TEST_F(RoomChatTwoPlayers, AHallFloodIsTakenInAtOnceAndDrawnThreeAFrame)
     cocos2d::Director::getInstance()->mainLoop(0);
     EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
     const size_t waiting = room->chatView().pendingChatLines();
-    EXPECT_EQ(waiting, size_t(cocos2d::ui::RichTextUI::kMaxItems / 2));
+    EXPECT_EQ(waiting, 150u) << "half of the 300 lines the view keeps";
     cocos2d::Director::getInstance()->mainLoop(0);
     EXPECT_EQ(room->chatView().pendingChatLines(), waiting - 3);
     for (int frame = 0; frame < 60; ++frame) cocos2d::Director::getInstance()->mainLoop(0);

@@ -462,7 +462,7 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         int linesPerState; // 0: no table states
         int64_t microsecondsPerRead; // of the work clock; 0: handling costs nothing
     };
-    const int64_t dear = RoomSession::kFrameWorkMicroseconds;
+    const int64_t dear = 8000; // a reading costs a whole frame's 8 ms of work
     int tick = 179;
     for (const Flood flood : {Flood{1500, 0, 0}, Flood{1500, 2, 0}, Flood{6000, 1, 0}, Flood{3000, 0, dear}}) {
         SCOPED_TRACE(std::to_string(flood.lines) + " lines, a state every " + std::to_string(flood.linesPerState) +
@@ -495,7 +495,8 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
             [&] { return room->session().isHeartbeatAnswered() || room->connection().receiveQueueSize() > queued; }));
 
         room->session().workClock = chargingClock(flood.microsecondsPerRead);
-        for (int watched = 0; watched <= RoomLayer::kMaxMissedTicks; ++watched) { // 25 frames a tick
+        // Past the ten missed ticks the room allows: 25 frames a tick.
+        for (int watched = 0; watched <= 10; ++watched) {
             runFrames(25);
             tickAt(++tick);
         }
@@ -512,7 +513,7 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         room->leaveRoom();
         ASSERT_TRUE(busy.waitForSessionClosed(1));
         ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
-        tick += RoomSession::kHeartbeatPeriod - (tick + 1) % RoomSession::kHeartbeatPeriod; // the next heartbeat's
+        tick += 60 - (tick + 1) % 60; // the next heartbeat's, every 60 ticks
     }
 }
 

@@ -267,11 +267,11 @@ TEST_F(TableStates, AMatchTableFarDownBuildsNoRowsUntilTheResortPromotesIt)
     GameListModel& list = room->session().tables();
     ASSERT_EQ(list.size(), 65535u);
     EXPECT_EQ(+shown(65534).mode, 3);
-    EXPECT_LE(list.builtRows(), GameListModel::kRowsPerLoad);
+    EXPECT_LE(list.builtRows(), 20); // a load builds 20 rows
     EXPECT_TRUE(list.isResortPending());
 
     list.resortIfPending();
-    EXPECT_EQ(list.builtRows(), GameListModel::kRowsPerLoad);
+    EXPECT_EQ(list.builtRows(), 20);
     EXPECT_EQ(list.itemAtRow(0)->tableId, 65534);
     EXPECT_EQ(list.itemAtRow(1)->tableId, 0);
     EXPECT_EQ(list.findItem(65534), list.itemAtRow(0));
