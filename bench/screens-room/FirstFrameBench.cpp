@@ -24,6 +24,7 @@
 // tens of microseconds on a virtual machine).
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "bench/screens-room/FreshProcess.h"
 #include "bench/screens-room/PopulousLogon.h"
 #include "bench/screens-room/WindowHost.h"
 #include "common/DesignSpace.h"
@@ -36,7 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -78,13 +78,6 @@ struct Run {
     bool ok = false;
 };
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 double threadFaults()
 {
     rusage usage{};
@@ -97,11 +90,11 @@ template <class Work>
 FrameCost pacedFrame(Work&& work)
 {
     const Clock::time_point start = Clock::now();
-    const double cpu = threadCpuMs(), faults = threadFaults();
+    const double cpu = benchroom::threadCpuMs(), faults = threadFaults();
     work();
     FrameCost cost;
     cost.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    cost.cpuMs = threadCpuMs() - cpu;
+    cost.cpuMs = benchroom::threadCpuMs() - cpu;
     cost.faults = threadFaults() - faults;
     std::this_thread::sleep_until(start + kFrame);
     return cost;
@@ -160,32 +153,11 @@ Run firstRoomAndWindow(int users)
     return run;
 }
 
-// The run in a child process; its figures come back through a pipe.
-bool runInFreshProcess(int users, Run& run)
-{
-    int channel[2];
-    if (pipe(channel) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(channel[0]);
-        const Run result = firstRoomAndWindow(users);
-        const ssize_t written = write(channel[1], &result, sizeof result);
-        _exit(written == ssize_t(sizeof result) ? 0 : 1);
-    }
-    close(channel[1]);
-    const ssize_t got = read(channel[0], &run, sizeof run);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got == ssize_t(sizeof run) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.ok;
-}
-
 void BM_FirstRoomAndTableWindow(benchmark::State& state)
 {
     Run run;
     for (auto _ : state) {
-        if (!runInFreshProcess(int(state.range(0)), run)) {
+        if (!benchroom::runInFreshProcess(run, [&] { return firstRoomAndWindow(int(state.range(0))); })) {
             state.SkipWithError("the run did not enter the room and open the window");
             return;
         }

@@ -19,6 +19,7 @@
 
 #include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
+#include "bench/screens-room/FreshProcess.h"
 #include "bench/screens-room/WindowHost.h"
 #include "common/CClientUserItem.h"
 #include "common/DesignSpace.h"
@@ -33,7 +34,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -55,13 +55,6 @@ struct Run {
     double resortMs = 0, resortCpuMs = 0, resortStretchMs = 0;
     bool ok = false;
 };
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 class OneFriend : public IUserRelationLookup {
 public:
@@ -132,12 +125,12 @@ Run entryAndResort(int users, bool atLast)
     // One frame at the program's pace: work, then the rest of the 40 ms asleep.
     auto frame = [&](auto&& work, bool entered) {
         const Clock::time_point start = Clock::now();
-        const double cpu = threadCpuMs();
+        const double cpu = benchroom::threadCpuMs();
         work();
         const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (entered) {
             run.resortMs = std::max(run.resortMs, wallMs);
-            run.resortCpuMs = std::max(run.resortCpuMs, threadCpuMs() - cpu);
+            run.resortCpuMs = std::max(run.resortCpuMs, benchroom::threadCpuMs() - cpu);
             stretch = overran ? stretch + wallMs : wallMs;
             overran = wallMs >= std::chrono::duration<double, std::milli>(kFrame).count();
             run.resortStretchMs = std::max(run.resortStretchMs, stretch);
@@ -167,31 +160,12 @@ Run entryAndResort(int users, bool atLast)
     return run;
 }
 
-bool runInFreshProcess(int users, bool atLast, Run& run)
-{
-    int channel[2];
-    if (pipe(channel) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(channel[0]);
-        const Run result = entryAndResort(users, atLast);
-        const ssize_t written = write(channel[1], &result, sizeof result);
-        _exit(written == ssize_t(sizeof result) ? 0 : 1);
-    }
-    close(channel[1]);
-    const ssize_t got = read(channel[0], &run, sizeof run);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got == ssize_t(sizeof run) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.ok;
-}
-
 void BM_FirstResortOf65535Tables(benchmark::State& state)
 {
     Run run;
     for (auto _ : state) {
-        if (!runInFreshProcess(int(state.range(0)), state.range(1) != 0, run)) {
+        if (!benchroom::runInFreshProcess(run,
+                                          [&] { return entryAndResort(int(state.range(0)), state.range(1) != 0); })) {
             state.SkipWithError("the run did not enter the room and resort its tables");
             return;
         }

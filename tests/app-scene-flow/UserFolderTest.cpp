@@ -96,6 +96,17 @@ TEST(UserFolderTest, WithoutHomeOrVariablesItRefusesAndSaysWhy)
     EXPECT_TRUE(qptest::folderEntries(temp).empty()) << "wrote into the temporary folder";
 }
 
+// In a forked child: the program on the dummy drivers with its user folder
+// under appData; never returns.
+[[noreturn]] void execProgram(const std::string& appData)
+{
+    setenv("APPDATA", appData.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(QP_PROGRAM, QP_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST(UserFolderTest, AnUnwritableFolderIsNamedOnceAndTheProgramRunsOn)
 {
     Folder folder{qptest::makeTempFolder("user-folder")};
@@ -109,11 +120,7 @@ TEST(UserFolderTest, AnUnwritableFolderIsNamedOnceAndTheProgramRunsOn)
     if (pid == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (err < 0 || dup2(err, 2) < 0) _exit(126);
-        setenv("APPDATA", blocked.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(QP_PROGRAM, QP_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
+        execProgram(blocked);
     }
     ASSERT_GT(pid, 0);
     ProgramGuard guard{pid};
@@ -149,11 +156,7 @@ TEST(UserFolderTest, OnAFullDiskWhatIsNotKeptIsSaidAndTheProgramRunsOn)
         signal(SIGXFSZ, SIG_IGN);
         const rlimit none{0, 0};
         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(126);
-        setenv("APPDATA", folder.path.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(QP_PROGRAM, QP_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
+        execProgram(folder.path);
     }
     ASSERT_GT(pid, 0);
     ProgramGuard guard{pid};
