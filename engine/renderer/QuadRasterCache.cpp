@@ -58,13 +58,8 @@ const QuadRasterCache::Image* QuadRasterCache::find(unsigned long long pictureId
     }
     const size_t hash = KeyHash()(key);
     const size_t size = size_t(width) * size_t(height) * 4;
-    if (!_seenBefore.count(hash)) {
-        const auto seen = _seenNow.find(hash);
-        if (seen == _seenNow.end() || seen->second != _pass) {
-            _seenNow[hash] = _pass;
-            return nullptr;
-        }
-    }
+    // A second sighting, in this frame or the one before, makes the picture.
+    if (!_seenBefore.count(hash) && _seenNow.insert(hash).second) return nullptr;
     if (_bytes + size > _budget) return nullptr;
 
     Image& image = _images[key];
@@ -109,7 +104,6 @@ void QuadRasterCache::endFrame()
     _seenNow.clear();
     _newBytes = 0;
     ++_frame;
-    ++_pass;
     if (_frame % 25 == 0 || _bytes > _budget * 3 / 4) {
         for (auto it = _images.begin(); it != _images.end();) {
             if (it->second.lastFrame + kKeepFrames < _frame) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace cocos2d {
@@ -38,10 +39,6 @@ public:
     // picture's pixels and filtering (a texture's content id and filter).
     const Image* find(unsigned long long pictureId, const RasterVertex* const six[6], const RasterPicture& picture,
                       const RasterTarget& screen, int& originX, int& originY);
-    // A frame drawn in bands looks at a quad once in each band it crosses:
-    // a sighting counts as a second one only within the same pass (or in an
-    // earlier frame), so a frame split in bands caches what a whole one does.
-    void beginPass() { ++_pass; }
     void endFrame();
     void clear();
 
@@ -85,9 +82,8 @@ private:
                   const RasterTarget& screen);
 
     std::unordered_map<Key, Image, KeyHash> _images;
-    // Hashes of uncached quads, with the pass they were last seen in.
-    std::unordered_map<size_t, unsigned long long> _seenNow, _seenBefore;
-    unsigned long long _pass = 0;
+    // Hashes of uncached quads seen in this frame and in the one before.
+    std::unordered_set<size_t> _seenNow, _seenBefore;
     size_t _bytes = 0;
     size_t _newBytes = 0; // made this frame
     size_t _budget = size_t(64) << 20;
