@@ -6,6 +6,9 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
@@ -20,6 +23,12 @@
 #include <vector>
 
 namespace benchroom {
+
+// The headless window drawing as the program's window does: on the machine's cores.
+inline void drawAsTheProgramsWindow(qptest::EngineHarness& engine)
+{
+    engine.director()->getRenderer()->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
+}
 
 // The player 1001 logged in while it lives.
 struct OwnUser {

@@ -104,8 +104,7 @@ Run entryAndResort(int users, bool atLast)
     Run run;
     applyDesignSpace(1280, 720);
     qptest::EngineHarness engine(1600, 900, 1280, 720);
-    // As the program's window draws.
-    engine.director()->getRenderer()->setDrawThreads(cocos2d::GLViewImpl::windowDrawThreads());
+    benchroom::drawAsTheProgramsWindow(engine);
     if (!restest::useBuiltResources()) return run;
     benchroom::OwnUser own;
     benchroom::WindowHost host;

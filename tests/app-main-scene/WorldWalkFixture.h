@@ -240,6 +240,18 @@ protected:
         wait(1.0f);
         return panel;
     }
+    // The institute opened by its building, on its sects' map once unrolled;
+    // null when it does not open.
+    InstitutePanel* openSectMap(PlazaLayer* plaza)
+    {
+        InstitutePanel* institute = plaza->getInstitutePanel();
+        clickCentre(plaza->map().getMapButton(3));
+        if (!stepUntil([&] { return institute->isVisible(); })) return nullptr;
+        wait(1.5f);
+        clickCentre(institute->getTab(InstitutePanel::kSectsTab));
+        wait(1.5f); // the map has unrolled
+        return institute;
+    }
     // The game building, its free-room card and the free room's row (自由二区's
     // the second) clicked.
     bool pressFreeRoom(PlazaLayer* plaza, int row = 0)

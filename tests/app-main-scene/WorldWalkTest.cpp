@@ -1077,12 +1077,8 @@ TEST_F(WorldWalk, TheElectionTheCollectiveGamesAndTheLecturesShowTheWorldsPeople
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    InstitutePanel* institute = plaza->getInstitutePanel();
-    clickCentre(plaza->map().getMapButton(3));
-    ASSERT_TRUE(stepUntil([&] { return institute->isVisible(); }));
-    wait(1.5f);
-    clickCentre(institute->getTab(InstitutePanel::kSectsTab));
-    wait(1.5f); // the map has unrolled
+    InstitutePanel* institute = openSectMap(plaza);
+    ASSERT_NE(institute, nullptr);
     clickCentre(institute->sectWidgets().instituteButtons[0]);
     ASSERT_TRUE(stepUntil([&] { return institute->model().sectInfo().sectId == 1; }));
     clickCentre(qptest::findLabel(institute->getSectView(), "门派选举"));
@@ -1781,12 +1777,8 @@ TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    InstitutePanel* institute = plaza->getInstitutePanel();
-    clickCentre(plaza->map().getMapButton(3));
-    ASSERT_TRUE(stepUntil([&] { return institute->isVisible(); }));
-    wait(1.5f);
-    clickCentre(institute->getTab(InstitutePanel::kSectsTab));
-    wait(1.5f); // the map has unrolled
+    InstitutePanel* institute = openSectMap(plaza);
+    ASSERT_NE(institute, nullptr);
     clickCentre(institute->sectWidgets().instituteButtons[2]);
     ASSERT_TRUE(stepUntil([&] { return institute->model().sectInfo().sectId == 3; })) << "华山棋院";
     wait(0.5f);

@@ -1,5 +1,6 @@
 // The settings store: write-through durability, restarts, damaged files and concurrent use.
 #include "engine/platform/UserDefault.h"
+#include "tests/support/DurableCallLog.h"
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
@@ -190,16 +191,13 @@ TEST_F(UserDefaultTest, EveryDamagedStoreIsKeptAside)
     EXPECT_EQ(restart()->getStringForKey("AccountsRecord0"), "two") << "the rewritten store";
 
     ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(damages[2], path));
-    cocos2d::AtomicFile::DurableCalls& calls = cocos2d::AtomicFile::durableCalls();
-    const cocos2d::AtomicFile::DurableCalls real = calls;
-    calls.sync = [](int) {
-        errno = ENOSPC;
-        return -1;
-    };
-    testing::internal::CaptureStderr();
-    const std::string seen = restart()->getStringForKey("AccountsRecord0");
-    const std::string said = testing::internal::GetCapturedStderr();
-    calls = real;
+    std::string seen, said;
+    {
+        qptest::DiskFullSyncs full;
+        testing::internal::CaptureStderr();
+        seen = restart()->getStringForKey("AccountsRecord0");
+        said = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(seen, "three") << "kept for this run";
     EXPECT_EQ(readFile(path), damages[2]);
     EXPECT_NE(::access((path + ".bad.3").c_str(), F_OK), 0);

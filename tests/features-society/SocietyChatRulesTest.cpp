@@ -4,6 +4,7 @@
 // input shows up there.
 
 #include "features/society/SocietyChatRules.h"
+#include "tests/support/DurableCallLog.h"
 
 #include "common/BoundedText.h"
 #include "engine/platform/AtomicFile.h"
@@ -328,16 +329,14 @@ TEST(SocietyChatRules, AHistoryThatCannotBeWrittenIsSaid)
     qptest::ScratchFolder folder{"qp-society-history"};
     ASSERT_TRUE(folder.ok());
     const std::string file = folder / "history.dat";
-    cocos2d::AtomicFile::DurableCalls& calls = cocos2d::AtomicFile::durableCalls();
-    const cocos2d::AtomicFile::DurableCalls real = calls;
-    calls.sync = [](int) {
-        errno = ENOSPC;
-        return -1;
-    };
-    testing::internal::CaptureStderr();
-    const bool saved = saveSocietyChatHistory(file, {event(1, 7)});
-    const std::string said = testing::internal::GetCapturedStderr();
-    calls = real;
+    bool saved = false;
+    std::string said;
+    {
+        qptest::DiskFullSyncs full;
+        testing::internal::CaptureStderr();
+        saved = saveSocietyChatHistory(file, {event(1, 7)});
+        said = testing::internal::GetCapturedStderr();
+    }
     EXPECT_FALSE(saved);
     EXPECT_FALSE(std::ifstream(file).good());
     EXPECT_NE(said.find(file), std::string::npos) << said;

@@ -7,6 +7,7 @@
 
 #include "engine/platform/AtomicFile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -77,6 +78,24 @@ private:
 
     cocos2d::AtomicFile::DurableCalls _before;
     std::vector<Call> _calls;
+};
+
+// A full disk while it lives: every fsync of AtomicFile fails with ENOSPC.
+class DiskFullSyncs {
+public:
+    DiskFullSyncs() : _before(cocos2d::AtomicFile::durableCalls())
+    {
+        cocos2d::AtomicFile::durableCalls().sync = [](int) {
+            errno = ENOSPC;
+            return -1;
+        };
+    }
+    ~DiskFullSyncs() { cocos2d::AtomicFile::durableCalls() = _before; }
+    DiskFullSyncs(const DiskFullSyncs&) = delete;
+    DiskFullSyncs& operator=(const DiskFullSyncs&) = delete;
+
+private:
+    cocos2d::AtomicFile::DurableCalls _before;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DurableCallLog::Call& call)
