@@ -1,7 +1,9 @@
 #pragma once
-// Frames without time passing: the connections' pumps and the downloads run,
-// timers and actions stand still. Tests wait with it for what the loopback
-// servers and the client's threads do.
+// Waits for what the loopback servers and the client's threads do. Every such
+// wait ends on its answer; the wall-clock ceiling only ends a test that would
+// otherwise hang, never one that is merely slow. A count of frames is no
+// bound for them: frames stepped back to back take no time for the other
+// thread, and a small, busy machine may take seconds to answer.
 
 #include "engine/base/Director.h"
 
@@ -11,8 +13,13 @@
 
 namespace qptest {
 
-// False when the condition still fails at the limit.
-inline bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+// Generous: a CI machine has two cores and runs several test programs at once.
+inline constexpr std::chrono::seconds kAnswerCeiling{60};
+
+// Frames without time passing: the connections' pumps and the downloads run,
+// timers and actions stand still. False when the condition still fails at
+// the limit.
+inline bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = kAnswerCeiling)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -23,10 +30,25 @@ inline bool settle(const std::function<bool()>& done, std::chrono::milliseconds 
     return true;
 }
 
+// Frames of `dt` seconds until `done`, for answers that show only as the
+// screen's time passes (a popup sliding in, a timer's retry). Before each
+// frame the other threads get 20 ms of real time with the clock standing
+// still, so the screen's clock never runs more than dt / 20 ms times faster
+// than theirs and no timeout of the client overtakes a slow answer.
+inline bool stepUntil(const std::function<bool()>& done, float dt = 0.04f,
+                      std::chrono::milliseconds limit = kAnswerCeiling)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!settle(done, std::chrono::milliseconds(20))) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        cocos2d::Director::getInstance()->mainLoop(dt);
+    }
+    return true;
+}
+
 // Waits without frames: the client's threads and the servers run, and
 // nothing is taken off the connections' queues. False at the limit.
-inline bool waitWithoutFrames(const std::function<bool()>& done,
-                              std::chrono::milliseconds limit = std::chrono::seconds(5))
+inline bool waitWithoutFrames(const std::function<bool()>& done, std::chrono::milliseconds limit = kAnswerCeiling)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -36,6 +58,9 @@ inline bool waitWithoutFrames(const std::function<bool()>& done,
     return true;
 }
 
+// Real time for the other threads with the clock standing still, for checks
+// that something did not happen. Not a wait for an answer: a test that then
+// expects one waits for it with settle().
 inline void settleFor(std::chrono::milliseconds duration)
 {
     settle([] { return false; }, duration);
