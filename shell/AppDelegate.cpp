@@ -97,7 +97,8 @@ bool AppDelegate::takeSingleInstanceLock()
     case SingleInstanceLock::Result::NotNeeded: return true;
     case SingleInstanceLock::Result::HeldElsewhere:
         // Another copy runs: say so, bring its window forward and end at once.
-        std::fprintf(stderr, "qingping: another copy is already running (it holds %s); this one ends.\n", path.c_str());
+        std::fprintf(stderr, "qingping: another copy is already running (it holds %s); this one ends.\n",
+                     instanceLock().target().c_str());
         raiseWindowNamed(toUtf8String(kWindowTitle));
         GameGlobal::exitGame(kSecondCopyStatus);
         return false;

@@ -22,6 +22,7 @@ std::string folderOf(const std::string& path)
 SingleInstanceLock::Result SingleInstanceLock::acquire(const std::string& lockFilePath, std::string* why)
 {
     release();
+    _target = lockFilePath;
     // Never through a link: the lock is ours, in our folder.
     int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -34,7 +35,10 @@ SingleInstanceLock::Result SingleInstanceLock::acquire(const std::string& lockFi
         // A folder that cannot be written, or a disk too full for one more
         // file: the folder itself is locked instead.
         const bool unwritable = error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT;
-        if (unwritable) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (unwritable) {
+            fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) _target = folder;
+        }
         // Anything else in the file's place: without a lock any number of
         // copies would share one settings file.
         if (fd < 0) {

@@ -19,8 +19,12 @@ public:
     Result acquire(const std::string& lockFilePath, std::string* why = nullptr);
     void release();
     bool held() const { return _fd >= 0; }
+    // What the last acquire locked or found locked: the file, or the folder
+    // when no file could be made there.
+    const std::string& target() const { return _target; }
     ~SingleInstanceLock() { release(); }
 
 private:
     int _fd = -1;
+    std::string _target;
 };

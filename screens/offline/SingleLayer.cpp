@@ -17,6 +17,7 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
@@ -28,6 +29,13 @@ constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kBoardMoveSound = 16;
 constexpr uint16_t kBackSound = 17;
 constexpr int kPopupZ = 90;
+constexpr float kChoiceTitleSize = 30;
+
+// The setup box's drop-downs: a long choice shrinks short of the list arrow.
+void setChoiceTitle(ui::Button* button, const char* text)
+{
+    setTitleBeforeListArrow(button, text, kChoiceTitleSize);
+}
 
 Label* bodyLabel(const std::string& text, float size)
 {
@@ -213,13 +221,15 @@ void SingleLayer::buildOverlay(float h)
                    {kLevelButton, levelText(0), h / 2 + 10},
                    {kRuleButton, ruleText(kRuleFreeStyle), h / 2 - 80}};
     for (const auto& choice : choices) {
-        ui::Button* button = makeButton("std_btn_6x.png", choice.text, 30, choice.tag);
+        ui::Button* button = makeButton("std_btn_6x.png", choice.text, kChoiceTitleSize, choice.tag);
         button->setScale(0.9f);
         button->setPosition(Vec2(640, choice.y));
         Sprite* mark = createFrameSprite("button_list.png");
+        mark->setName(kListArrowName);
         const Size size = button->getContentSize();
         mark->setPosition(Vec2(size.width - 32, size.height / 2));
         button->addChild(mark, 5);
+        setChoiceTitle(button, choice.text);
         _overlay->addChild(button, 2);
     }
     ui::Button* ok = makeButton("std_button_yes.png", "", 0, kOkButton);
@@ -289,7 +299,7 @@ void SingleLayer::onButton(int tag)
     switch (tag) {
     case kNewGameButton:
         // The game's mode may have changed by a swap since it was chosen.
-        _buttons[kModeButton]->setTitleText(modeText(_controller->mode()));
+        setChoiceTitle(_buttons[kModeButton], modeText(_controller->mode()));
         _overlay->setVisible(true);
         break;
     case kCancelButton: _overlay->setVisible(false); break;
@@ -334,17 +344,17 @@ void SingleLayer::openMenu(int tag)
 
 void SingleLayer::onModeMenu(int tag)
 {
-    if (_controller->chooseMode(tag) && _buttons[kModeButton]) _buttons[kModeButton]->setTitleText(modeText(tag));
+    if (_controller->chooseMode(tag) && _buttons[kModeButton]) setChoiceTitle(_buttons[kModeButton], modeText(tag));
 }
 
 void SingleLayer::onLevelMenu(int tag)
 {
-    if (_controller->chooseLevel(tag) && _buttons[kLevelButton]) _buttons[kLevelButton]->setTitleText(levelText(tag));
+    if (_controller->chooseLevel(tag) && _buttons[kLevelButton]) setChoiceTitle(_buttons[kLevelButton], levelText(tag));
 }
 
 void SingleLayer::onRuleMenu(int tag)
 {
-    if (_controller->chooseRule(tag) && _buttons[kRuleButton]) _buttons[kRuleButton]->setTitleText(ruleText(tag));
+    if (_controller->chooseRule(tag) && _buttons[kRuleButton]) setChoiceTitle(_buttons[kRuleButton], ruleText(tag));
 }
 
 bool SingleLayer::askToGiveUp()

@@ -1,18 +1,26 @@
 // The society panel's frame and page switch on a headless engine with a tall
 // window: where the frame sits, what each page and tab asks for, and the
-// touches that close it.
+// touches that close it; and an institute's page in the plaza at two window
+// sizes, on the built pictures.
 
 #include "features/society/SocietyPanel.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/PlazaPanelId.h"
 #include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "tests/server/SocietyBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlazaAtSize.h"
 #include "tests/support/RecordingPlaza.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 #include "widgets/AboveLayer.h"
 
@@ -202,5 +210,106 @@ TEST_F(SocietyPanelTest, TheLogoChoosersCloseSoundsAsEveryButtonOfThePanelDoes)
     EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
     EXPECT_EQ(hearing->heard, (std::vector<int>{8, 8, 8}));
 }
+
+// ---- an institute's page in the plaza ----
+
+class InstitutePageAtSize : public qptest::PlazaAtSize {
+protected:
+    InstitutePageAtSize() : PlazaAtSize("qp-society-institute") {}
+    void clickWhereDrawn(Node* node, float seconds = 0.2f)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(int(seconds / 0.04f) + 1);
+    }
+};
+
+// The green match frame stands below the resident section (入驻棋社), whose
+// texts read there, and the match's own texts stay inside the frame.
+TEST_P(InstitutePageAtSize, TheMatchFrameStaysBelowTheResidentSection)
+{
+    buildPlaza(true, {"society"});
+    if (HasFatalFailure()) return;
+    ResourceManager::getInstance()->setSocietyName(601, u"天元棋社");
+    ResourceManager::getInstance()->setSocietyName(602, u"星位棋社");
+    plaza->switchPanel(PlazaPanelId::Society);
+    SocietyPanel* panel = plaza->getSocietyPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    engine->step(5);
+    const SocietyMatchWidgets& match = panel->matchWidgets();
+    ui::Layout* page = panel->getLayout(SocietyPanel::kInstitute);
+
+    // The frame picture and the section's box, found by what they show.
+    SpriteFrame* frameArt = SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        ResourceManager::getFrameName("society_institute_info_bg.png"));
+    Sprite* frame = nullptr;
+    for (Node* child : page->getChildren())
+        if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && frameArt && sprite->getSpriteFrame() == frameArt)
+            frame = sprite;
+    ASSERT_NE(frame, nullptr);
+    Label* caption = nullptr;
+    for (Node* child : page->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString() == "入驻棋社") caption = label;
+    ASSERT_NE(caption, nullptr);
+    ui::Scale9Sprite* section = nullptr;
+    for (Node* child : page->getChildren())
+        if (auto* box = dynamic_cast<ui::Scale9Sprite*>(child); box &&
+            box->getBoundingBox().containsPoint(caption->getPosition()) &&
+            (!section || box->getContentSize().width > section->getContentSize().width))
+            section = box;
+    ASSERT_NE(section, nullptr);
+
+    const uint8_t results[4] = {1, 2, 0, 0};
+    clickWhereDrawn(panel->getTab(SocietyPanel::kChallengePage), 1.0f); // the map unrolled
+    for (int institute : {3, 4}) { // 华山, 京城
+        SCOPED_TRACE(institute);
+        clickWhereDrawn(match.instituteButtons[institute - 1]);
+        ASSERT_TRUE(page->isVisible());
+        const Bytes detail = SocietyBehaviours::instituteChallenge(uint32_t(institute), results, 0);
+        ASSERT_TRUE(panel->onSocietyMessage(561, detail.data(), uint16_t(detail.size())));
+        engine->step(5);
+        ASSERT_EQ(match.instituteTitleLabel->getString(), toUtf8String(ResourceManager::getInstituteName(institute)));
+
+        // Window rows grow downwards: the frame's top below the section's bottom.
+        const qptest::PixelBox frameBox = qptest::drawnBox(*engine, frame);
+        const qptest::PixelBox sectionBox = qptest::drawnBox(*engine, section);
+        ASSERT_FALSE(frameBox.empty());
+        ASSERT_FALSE(sectionBox.empty());
+        EXPECT_GE(frameBox.y0, sectionBox.y1) << at();
+
+        // The section's texts, and the frame's: both sides and the named
+        // players of row 1 (the rows without a player read in grey, placed only).
+        std::vector<Label*> judged = {caption, match.residentNameLabel, match.rewardItemLabels[0],
+                                      match.rewardItemLabels[1]};
+        const std::vector<Label*> named = {match.challengerNameLabel, match.defenderNameLabel,
+                                           match.challengeLeftLabels[0], match.challengeRightLabels[0]};
+        std::vector<Label*> inFrame = named;
+        for (int row = 1; row < 4; ++row)
+            for (Label* side : {match.challengeLeftLabels[row], match.challengeRightLabels[row]})
+                if (qptest::isShown(side) && !side->getString().empty()) inFrame.push_back(side);
+        for (Label* text : inFrame) {
+            ASSERT_TRUE(qptest::textDrawn(*engine, text)) << text->getString() << " " << at();
+            const qptest::PixelBox ink = qptest::drawnBox(*engine, text, 0);
+            EXPECT_TRUE(ink.x0 >= frameBox.x0 && ink.x1 <= frameBox.x1 && ink.y0 >= frameBox.y0 &&
+                        ink.y1 <= frameBox.y1)
+                << text->getString() << " " << at();
+        }
+        judged.insert(judged.end(), named.begin(), named.end());
+        for (Label* text : judged) {
+            EXPECT_TRUE(qptest::textDrawn(*engine, text)) << text->getString() << " " << at();
+            for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, text))
+                ADD_FAILURE() << at() << ": " << qptest::describe(fault);
+        }
+        EXPECT_FALSE(engine->screenshot("society_institute_" + std::to_string(institute) + "_" + at()).empty());
+        clickWhereDrawn(panel->getBackButton(), 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InstitutePageAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

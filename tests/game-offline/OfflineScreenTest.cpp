@@ -34,6 +34,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "tests/support/MenuPlacement.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnreachableLogin.h"
 
@@ -253,31 +254,44 @@ TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
     }
 }
 
-// Each settings menu hangs under its button and takes a click where drawn.
+// Each settings menu hangs under its button and takes a click where drawn;
+// the choice, the longest rule name too, is drawn whole before the list arrow.
 void OfflineScreenTest::checkSettingsMenus()
 {
     press(SingleLayer::kNewGameButton);
     ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
     const struct {
-        int button, lastTag;
+        int button, tag;
         const char* title;
     } menus[] = {{SingleLayer::kModeButton, 2, SingleLayer::modeText(2)},
                  {SingleLayer::kLevelButton, 4, SingleLayer::levelText(4)},
-                 {SingleLayer::kRuleButton, 31, SingleLayer::ruleText(31)}};
+                 {SingleLayer::kRuleButton, 31, SingleLayer::ruleText(31)},
+                 {SingleLayer::kRuleButton, 7, "无禁手一手交换"}};
     for (const auto& m : menus) {
+        SCOPED_TRACE(m.title);
         press(m.button);
         PopupMenu* menu = nullptr;
         for (Node* child : screen->getChildren())
             if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
         ASSERT_NE(menu, nullptr) << m.button;
         engine->step(10);
-        EXPECT_TRUE(qptest::opensAtButton(*engine, menu, screen->getButton(m.button))) << m.button;
-        Node* last = menu->getButtonMenu()->getChildByTag(m.lastTag);
-        ASSERT_NE(last, nullptr);
-        engine->click(qptest::screenCentre(last));
-        engine->step();
-        EXPECT_EQ(screen->getButton(m.button)->getTitleText(), m.title);
+        ui::Button* button = screen->getButton(m.button);
+        EXPECT_TRUE(qptest::opensAtButton(*engine, menu, button)) << m.button;
+        Node* item = menu->getButtonMenu()->getChildByTag(m.tag);
+        ASSERT_NE(item, nullptr);
+        engine->click(qptest::screenCentre(item));
+        engine->step(10);
+        EXPECT_EQ(button->getTitleText(), m.title);
+        Node* arrow = nullptr;
+        for (Node* child : button->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) arrow = sprite;
+        ASSERT_NE(arrow, nullptr);
+        Label* title = button->getTitleRenderer();
+        EXPECT_TRUE(qptest::textDrawn(*engine, title));
+        EXPECT_TRUE(qptest::inksApart(*engine, title, arrow));
+        EXPECT_TRUE(qptest::onPlateFace(*engine, title, button));
     }
+    EXPECT_FALSE(engine->screenshot("offline_settings_chosen_" + std::to_string(windowWidth)).empty());
 }
 
 TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
