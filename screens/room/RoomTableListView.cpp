@@ -33,7 +33,6 @@ using cocos2d::ui::Widget;
 namespace {
 
 constexpr uint16_t kTableListButtonSound = 8; // every room button, before it acts
-const char* const kResortKey = "table resort";
 // The table brown reads at 2.5:1 on the list head's brown: a pale rim
 // carries it.
 const Color4B kListHeadColor(108, 49, 10, 255);

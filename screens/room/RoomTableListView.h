@@ -23,6 +23,9 @@ class RoomLayer;
 
 class RoomTableListView {
 public:
+    // The resort's frames on the director's scheduler, with the view as target.
+    static constexpr const char* kResortKey = "table resort";
+
     explicit RoomTableListView(RoomLayer& room) : _room(room) {}
     virtual ~RoomTableListView();
     RoomTableListView(const RoomTableListView&) = delete;

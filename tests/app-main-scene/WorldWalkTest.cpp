@@ -1842,7 +1842,8 @@ TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
 // Flowers given quietly from 棋友小李's profile, opened from the friends
 // list: the plaza answers, so "赠送成功！" shows, his charm grows by what the
 // present gave him and the player's wealth by what it gave him; his profile
-// asked again keeps the charm and lists the flowers among his presents.
+// asked again keeps the charm and lists the flowers among his presents, and
+// the bag asked of the plaza again holds the two flowers it kept.
 TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
 {
     PlazaLayer* plaza = logOn();
@@ -1913,6 +1914,19 @@ TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
     wait(1.0f);
     EXPECT_EQ(store->getItemCount(61), 2u);
 
+    profile->show(false);
+    wait(1.0f);
+    // The store opened asks the plaza for the bag; what his profile asks
+    // below goes after it on the same connection and is answered after it.
+    const size_t bagsAsked = world.plaza().received(14, 101).size();
+    clickCentre(plaza->map().getPlazaMenuButton(3));
+    ASSERT_TRUE(stepUntil([&] { return store->isVisible() && world.plaza().received(14, 101).size() > bagsAsked; }));
+    store->show(false);
+    wait(1.0f);
+    clickCentre(plaza->map().getPlazaMenuButton(0));
+    ASSERT_TRUE(stepUntil([&] { return profile->isVisible() && profile->isShowingSelf(); }));
+    wait(1.0f);
+
     // His profile asked again: the charm it shows is the plaza's, and his presents list the flowers.
     ASSERT_NO_FATAL_FAILURE(openHisProfile());
     EXPECT_TRUE(drawn(std::to_string(charm + charmGiven), page)) << labelsUnder(page);
@@ -1924,4 +1938,17 @@ TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
     wait(0.5f);
     EXPECT_TRUE(drawn(toUtf8String(world.player().name), presents)) << labelsUnder(presents);
     shoot("flowers_among_his_presents");
+
+    // So the plaza's bag has come too: the flowers drawn in it are the two it kept.
+    profile->show(false);
+    wait(1.0f);
+    clickCentre(plaza->map().getPlazaMenuButton(3));
+    ASSERT_TRUE(stepUntil([&] { return store->isVisible(); }));
+    clickCentre(store->getBagTab());
+    wait(0.5f);
+    ASSERT_TRUE(store->isBagShown());
+    EXPECT_EQ(store->getItemCount(61), 2u);
+    ui::Button* flowers = store->getBagButton(61);
+    ASSERT_NE(flowers, nullptr);
+    EXPECT_TRUE(drawn("2", flowers)) << labelsUnder(flowers);
 }

@@ -1,11 +1,14 @@
 // The table-state messages of main 4 from the loopback game server into the
 // table list: exact sizes and whole multiples, unknown tables skipped, the
 // four-player room's mode, the idle reset, the room's rule block and the
-// voice seats. Transcripts show what went over the wire.
+// voice seats, and a room that goes while its tables are resorted.
+// Transcripts show what went over the wire.
 
 #include "session/TableState.h"
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
+#include "engine/base/Scheduler.h"
+#include "screens/room/RoomTableListView.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/screens-room/ShippedRoomScript.h"
 #include "tests/server/ServerScript.h"
@@ -275,6 +278,37 @@ TEST_F(TableStates, AMatchTableFarDownBuildsNoRowsUntilTheResortPromotesIt)
     EXPECT_EQ(list.itemAtRow(0)->tableId, 65534);
     EXPECT_EQ(list.itemAtRow(1)->tableId, 0);
     EXPECT_EQ(list.findItem(65534), list.itemAtRow(0));
+}
+
+// The room goes while the timer's resort of its tables is under way, its
+// layer released as the main scene's end releases it: the scheduler holds
+// nothing for the gone list, and the frames after it run as before.
+TEST_F(TableStates, ARoomThatGoesMidResortLeavesNothingScheduled)
+{
+    enterRoom(3, 40);
+    Bytes states;
+    for (uint16_t id = 0; id < 40; ++id) {
+        const TableStatus record = status(id, uint8_t(7 - id % 8), 1);
+        const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+        states.insert(states.end(), raw, raw + sizeof record);
+    }
+    send(101, states);
+    GameListModel& tables = room->session().tables();
+    ASSERT_TRUE(tables.isResortPending());
+    // Every entry the resort handles costs a whole frame's 8 ms: a frame does one step of it.
+    room->session().workClock = [&tables] { return int64_t(tables.resortWork()) * 8000; };
+    tickAt(10);
+    engine->step();
+    ASSERT_TRUE(tables.isResorting()) << "still under way after a frame";
+    const RoomTableListView* list = &room->tableListView();
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    ASSERT_TRUE(scheduler->isScheduled(RoomTableListView::kResortKey, list));
+
+    room->connection().stopNetworkThread();
+    room->release();
+    room = nullptr;
+    EXPECT_FALSE(scheduler->isScheduled(RoomTableListView::kResortKey, list));
+    engine->step(3);
 }
 
 TEST_F(TableStates, TheShippedTableScriptFillsTheList)
