@@ -627,6 +627,14 @@ void ChessBoard::onTouchEnded(Touch* touch, Event* event)
     showConfirmButtons(p);
 }
 
+void ChessBoard::onTouchCancelled(Touch* touch, Event* event)
+{
+    Layout::onTouchCancelled(touch, event);
+    // The window lost the drag (its focus went before the release): the hover
+    // stone goes with it, as at a release, and nothing is placed.
+    if (directClick) removeHitSprite();
+}
+
 void ChessBoard::handleTrialClick(const Vec2& boardPoint, bool testAcceptance)
 {
     _model.dropTrialStonesAboveCount();

@@ -135,6 +135,7 @@ public:
     bool init() override;
     void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override;
 
 private:
     using CellKey = std::pair<uint8_t, uint8_t>;

@@ -1,9 +1,11 @@
 // The window's moves and clocks drawn with the generated art
 // (build/app/resources): the server's moves and a move list on a real board,
-// the board's clicks reaching the model, and the clock area in byo-yomi.
+// the board's clicks reaching the model, an onlooker's drag while he tries
+// moves, and the clock area in byo-yomi.
 // The screenshot shows what a player sees.
 
 #include "tests/screens-table/TableArtFixture.h"
+#include "tests/screens-table/TableRulesFixture.h"
 
 #include "common/DesignSpace.h"
 #include "common/KeySettings.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
@@ -35,6 +38,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tabletest {
 namespace {
@@ -393,6 +397,79 @@ TEST_P(TableArtAtSize, ThePlayPanelsSlideShowsEveryFrame)
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, TableArtAtSize,
                          ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));
+
+// An onlooker of a game under way, on a 1920 x 1080 window, tries moves
+// with one click a stone: while he drags, the hover ring follows the cell
+// under the pointer. A drag the window loses (the focus gone before the
+// button is let go, so the release never reaches the board) takes the ring
+// with it: none is left pulsing at the board's corner, and nothing is placed.
+class TableOnlookerArt : public TableArtTest {
+protected:
+    TableOnlookerArt()
+    {
+        windowWidth = 1920;
+        windowHeight = 1080;
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TableArtTest::SetUp());
+        // The hover ring's frames, where the program finds them.
+        cocos2d::FileUtils::getInstance()->addSearchPath("ui/animation");
+        ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
+        for (uint16_t chair = 0; chair < 2; ++chair) {
+            UserFields player;
+            player.userId = 700 + chair;
+            player.table = kMovesTable;
+            player.chair = chair;
+            player.status = 4;
+            ASSERT_TRUE(roomMessage(4, 100, userRecord(player)));
+        }
+        UserFields own;
+        own.userId = kOwnId;
+        own.watched[0] = kMovesTable;
+        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
+        ASSERT_TRUE(roomMessage(3, 104, {}));
+        // What a window watching a game is sent: the scene, then the moves.
+        SceneFields scene;
+        scene.table = kMovesTable;
+        ASSERT_TRUE(roomMessage(1, 2, wrap(100, 102, sceneBytes(scene))));
+        ASSERT_TRUE(server(130, moveList({{7, 7, 1}, {8, 8, 2}, {6, 8, 1}, {8, 6, 2}})));
+    }
+};
+
+TEST_F(TableOnlookerArt, ADragTheWindowLosesLeavesNoHoverRingBehind)
+{
+    ChessBoard* board = layer->board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(layer->model().isLookerOn());
+    board->directClick = true; // as a new player has it until the guide is done
+    cocos2d::ui::Button* analyse = layer->recordBars().analyseButton();
+    const cocos2d::Size size = analyse->getContentSize();
+    engine->click(analyse->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    ASSERT_TRUE(board->model().trialMode);
+    engine->step(2);
+
+    const cocos2d::Vec2 corner = board->cellPosition(14, 0);
+    const qptest::PixelBox cell =
+        qptest::windowBox(*engine, board, cocos2d::Rect(corner.x - 22, corner.y - 22, 44, 44));
+    qptest::redraw(*engine);
+    const std::vector<cocos2d::Color4B> bare = qptest::pixelsIn(*engine, cell);
+
+    engine->press(board->convertToWorldSpace(board->cellPosition(9, 5)));
+    engine->moveTo(board->convertToWorldSpace(corner));
+    engine->step(2);
+    EXPECT_NE(qptest::pixelsIn(*engine, cell), bare) << "the hover ring on the corner while dragging";
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    engine->view()->handleEvent(focus);
+    engine->release(board->convertToWorldSpace(corner)); // no touch is held any more
+    engine->step(2);
+    EXPECT_EQ(qptest::pixelsIn(*engine, cell), bare) << "no ring left at the corner";
+    EXPECT_EQ(board->model().trialCount, 4) << "a lost drag places no stone";
+    EXPECT_FALSE(engine->screenshot("table_onlooker_lost_drag_1920x1080").empty());
+}
 
 } // namespace
 } // namespace tabletest
