@@ -1,6 +1,7 @@
 #include "widgets/RichTextLayout.h"
 
 #include "common/TextHelpers.h"
+#include "engine/base/LineBreakRules.h"
 
 #include <algorithm>
 
@@ -55,6 +56,8 @@ void RichTextLayout::handleText(IRichLayoutHost& host, int item, const std::stri
         std::u16string units = toWideString(text);
         size_t k = cutIndex(units, w > 0 ? before / w : 0);
         if (k > 0 && k < units.size() && isLowSurrogate(units[k]) && isHighSurrogate(units[k - 1])) --k;
+        // The cut follows the labels' punctuation rule within this text.
+        if (k > 0) k = cocos2d::LineBreakRules::settle(units, 0, k);
         if (k == 0 && _lines.back().empty()) {
             // Not even the first unit fits an empty line: it goes here anyway.
             k = (units.size() > 1 && isHighSurrogate(units[0]) && isLowSurrogate(units[1])) ? 2 : 1;

@@ -1,9 +1,10 @@
 #pragma once
-// The rich-text layout without the engine: wraps items into lines of width
-// viewWidth - 82 (text cut by a per-unit width estimate, other pieces never
-// split), keeps the newest maxLines lines, and stacks them from the bottom
-// with the newest line centred 35 above it. A host makes and measures the
-// pieces; the view places the result.
+// The rich-text layout without the engine's nodes: wraps items into lines of
+// width viewWidth - 82 (text cut by a per-unit width estimate, moved back so
+// no line starts with closing punctuation, other pieces never split), keeps
+// the newest maxLines lines, and stacks them from the bottom with the newest
+// line centred 35 above it. A host makes and measures the pieces; the view
+// places the result.
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,11 @@
 #include "engine/2d/TextLayout.h"
 
+#include "engine/base/LineBreakRules.h"
 #include "engine/base/StringUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace cocos2d {
@@ -36,6 +38,8 @@ struct Extent {
 };
 
 struct Line {
+    explicit Line(size_t first = 0) : begin(first) {}
+    size_t begin; // index in the text of its first character
     std::vector<Placed> items;
     Extent extent;
     float pen = 0;
@@ -66,11 +70,6 @@ Extent extentOf(const Placed& p, float scale)
     return e;
 }
 
-bool breaksAnywhere(char32_t ch)
-{
-    return StringUtils::isCJKUnicode(ch) && !StringUtils::isUnicodeSpace(ch);
-}
-
 bool isSpace(char32_t ch)
 {
     return ch != U'\n' && StringUtils::isUnicodeSpace(ch);
@@ -93,7 +92,7 @@ public:
         while (i < text.size()) {
             char32_t ch = text[i];
             if (ch == U'\n') {
-                _lines.emplace_back();
+                _lines.emplace_back(i + 1);
                 _wrapped = false;
                 ++i;
             } else if (ch < 0x20 && ch != U'\t') {
@@ -101,12 +100,13 @@ public:
             } else if (isSpace(ch)) {
                 addSpace(ch);
                 ++i;
-            } else if (breaksAnywhere(ch)) {
+            } else if (LineBreakRules::breaksAnywhere(ch)) {
                 addWord(text, i, i + 1);
                 ++i;
             } else {
                 size_t end = i + 1;
-                while (end < text.size() && text[end] >= 0x20 && !isSpace(text[end]) && !breaksAnywhere(text[end])) {
+                while (end < text.size() && text[end] >= 0x20 && !isSpace(text[end]) &&
+                       !LineBreakRules::breaksAnywhere(text[end])) {
                     ++end;
                 }
                 addWord(text, i, end);
@@ -179,14 +179,51 @@ private:
         std::vector<Placed> placed = place(*line, text, begin, end, pen, last);
         if (placed.empty()) return;
         if (line->hasWord && !fits(*line, placed)) {
+            const size_t from = carriedFrom(*line, text, begin, end);
+            if (from < begin) dropCarried(*line, text, from, begin);
             trimTrailingSpaces(*line);
-            _lines.emplace_back();
+            _lines.emplace_back(from);
             _wrapped = true;
             line = &_lines.back();
-            placed = place(*line, text, begin, end, pen, last);
+            placed = place(*line, text, from, end, pen, last);
         }
         // A word wider than the wrap width stays whole on a line of its own.
         commit(*line, placed, pen, last);
+    }
+
+    // Where the new line starts when [begin, end) does not fit: earlier than
+    // begin when the punctuation rule carries the line's last characters down
+    // with it, as long as the line keeps a word and the carried text fits.
+    size_t carriedFrom(const Line& line, const std::u32string& text, size_t begin, size_t end) const
+    {
+        if (begin == 0 || !LineBreakRules::keepsTogether(text[begin - 1], text[begin])) return begin;
+        size_t word = line.begin;
+        while (word < begin && (text[word] < 0x20 || isSpace(text[word]))) ++word;
+        const size_t from = LineBreakRules::settle(text, word, begin);
+        if (from == begin) return begin;
+        const size_t kept = line.items.size() - std::min(line.items.size(), carriedGlyphs(text, from, begin));
+        if (std::none_of(line.items.begin(), line.items.begin() + std::ptrdiff_t(kept),
+                         [](const Placed& p) { return !p.space; }))
+            return begin;
+        const Line fresh(from);
+        float pen;
+        char32_t last;
+        return fits(fresh, place(fresh, text, from, end, pen, last)) ? from : begin;
+    }
+
+    // Glyphs placed for [from, begin): the carried text holds no space or
+    // control character, so each of its characters with a glyph placed one.
+    size_t carriedGlyphs(const std::u32string& text, size_t from, size_t begin) const
+    {
+        size_t n = 0;
+        for (size_t k = from; k < begin; ++k)
+            if (_font.glyph(text[k])) ++n;
+        return n;
+    }
+
+    void dropCarried(Line& line, const std::u32string& text, size_t from, size_t begin)
+    {
+        line.items.resize(line.items.size() - std::min(line.items.size(), carriedGlyphs(text, from, begin)));
     }
 
     void trimTrailingSpaces(Line& line)
@@ -256,7 +293,7 @@ TextLayoutResult TextLayout::layout(const std::u32string& text, Font& font, cons
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         float lineWidth = line.extent.width();
-        result.lineWidths.push_back(lineWidth);
+        result.lines.push_back({line.begin, lineWidth});
         float lineTop = top + float(i) * (lineHeight + params.lineSpacing);
         if (clamp && boxHeight && lineTop + lineHeight > height + kFitSlack) continue;
         float x = 0;

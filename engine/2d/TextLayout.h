@@ -1,6 +1,7 @@
 #pragma once
 // Places the glyphs of a text: line breaking (CJK characters break anywhere,
-// other scripts at spaces, at least one glyph per line, '\n' always),
+// other scripts at spaces, at least one glyph per line, '\n' always, no line
+// starting with closing punctuation or ending with an opening bracket),
 // kerning, alignment inside a box and overflow handling. The result is the
 // quads to draw and the size they cover, so a label's reported size is the
 // size it draws.
@@ -40,11 +41,16 @@ struct LaidGlyph {
     bool outline = false;
 };
 
+struct LaidLine {
+    size_t begin = 0; // index in the text of its first character
+    float width = 0;
+};
+
 struct TextLayoutResult {
     std::vector<LaidGlyph> glyphs; // outlines first, then fills
     Size contentSize;
     int lineCount = 0;
-    std::vector<float> lineWidths;
+    std::vector<LaidLine> lines;
     float scale = 1; // below 1 when SHRINK scaled the text down
 };
 

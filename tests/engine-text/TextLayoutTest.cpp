@@ -101,11 +101,59 @@ TEST_F(TextLayoutTest, WrappingTable)
         ASSERT_EQ(r.lineCount, int(c.lines.size())) << c.text;
         float widest = 0;
         for (size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_NEAR(r.lineWidths[i], widthOf(c.lines[i]), 0.01) << c.text << " line " << i;
-            widest = std::max(widest, r.lineWidths[i]);
+            EXPECT_NEAR(r.lines[i].width, widthOf(c.lines[i]), 0.01) << c.text << " line " << i;
+            widest = std::max(widest, r.lines[i].width);
         }
         EXPECT_FLOAT_EQ(r.contentSize.width, widest) << c.text;
         EXPECT_FLOAT_EQ(r.contentSize.height, float(c.lines.size()) * font->lineHeight()) << c.text;
+    }
+}
+
+// The text of each laid line, from where the next one begins, without the
+// spaces and newline the break swallowed.
+std::vector<std::string> laidLines(const std::string& text, const TextLayoutResult& r)
+{
+    const std::u32string all = utf32(text);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const size_t begin = r.lines[i].begin;
+        const size_t end = i + 1 < r.lines.size() ? r.lines[i + 1].begin : all.size();
+        std::u32string line = all.substr(begin, end - begin);
+        while (!line.empty() && (line.back() == U' ' || line.back() == U'\n')) line.pop_back();
+        std::string utf8;
+        StringUtils::UTF32ToUTF8(line, utf8);
+        lines.push_back(utf8);
+    }
+    return lines;
+}
+
+TEST_F(TextLayoutTest, NoLineStartsWithClosingPunctuationOrEndsWithAnOpeningOne)
+{
+    struct Case {
+        const char* text;
+        const char* widthOf; // wrap width = width of this text alone; "" = 1
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"一二三。四", "一二三", {"一二", "三。四"}}, // the character before the stop comes down with it
+        {"一二三，四五", "一二三", {"一二", "三，四", "五"}},
+        {"一二。」五", "一二三", {"一", "二。」", "五"}}, // a mark after a mark carries back further
+        {"一二「三」", "一二「", {"一二", "「三」"}}, // an opening bracket goes down with its word
+        {"一二三……", "一二三", {"一二", "三……"}}, // an ellipsis never starts a line
+        {"一二三.四", "一二三", {"一二", "三.四"}}, // ASCII marks after CJK text too
+        {"好。", "", {"好", "。"}}, // a line one glyph wide cannot carry
+        {"。。。。。", "一二", {"。。", "。。", "。"}}, // a run of marks breaks as before
+        {"一二三\n。四", "一二三", {"一二三", "。四"}}, // explicit newlines stay
+        {"wait ... done, see (it)", "wait", {"wait", "...", "done,", "see", "(it)"}}, // Latin unchanged
+    };
+    for (const Case& c : cases) {
+        TextLayoutParams params;
+        params.maxLineWidth = *c.widthOf ? widthOf(c.widthOf) : 1.f;
+        TextLayoutResult r = lay(c.text, params);
+        ASSERT_EQ(r.lineCount, int(r.lines.size())) << c.text;
+        EXPECT_EQ(laidLines(c.text, r), c.lines) << c.text;
+        for (size_t i = 0; i < c.lines.size() && i < r.lines.size(); ++i)
+            EXPECT_NEAR(r.lines[i].width, widthOf(c.lines[i]), 0.01) << c.text << " line " << i;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/server/MatchBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlazaAtSize.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/UILayout.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
+#include "screens/plaza/PlazaMap.h"
 #include "tests/support/RecordingPlaza.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
@@ -893,5 +895,55 @@ TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)
     press(panel->getGuessWidget(MatchPanel::kGuessRewardButton));
     EXPECT_EQ(plaza.log, (std::vector<std::string>{"15/104 (8)"}));
 }
+
+// The championship's rules as the player opens them: the tournament building
+// on the plaza's map, then the championship's card, in windows of both sizes.
+// Their stops fall where a line would begin, so each must take the character
+// before it down to its line.
+class MatchRulesAtSize : public qptest::PlazaAtSize {
+protected:
+    MatchRulesAtSize() : PlazaAtSize("qp-match-rules") {}
+    void clickWhereDrawn(Node* node, float seconds)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(int(seconds / 0.04f) + 1);
+    }
+};
+
+TEST_P(MatchRulesAtSize, TheChampionshipRulesStartNoLineWithAStop)
+{
+    buildPlaza(true);
+    ASSERT_FALSE(HasFatalFailure());
+    MatchPanel* matches = plaza->getMatchPanel();
+    clickWhereDrawn(plaza->map().getMapButton(2), 1.0f);
+    ASSERT_TRUE(matches->isVisible());
+    clickWhereDrawn(matches->getTypeCard(MatchPanel::kChampionshipCard), 1.0f);
+    ASSERT_TRUE(matches->getListPage()->isVisible());
+
+    TextListControl* rules = matches->getRulesList();
+    ValueVector rows;
+    loadCSVFile("introduction_9.csv", rows, true);
+    ASSERT_EQ(rules->getItemCount(), int(rows.size()) - 1);
+    int wrapped = 0;
+    for (int i = 0; i < rules->getItemCount(); ++i) {
+        const std::string content = rules->getItem(i)->content;
+        if (content.empty()) continue;
+        Label* label = qptest::findLabel(rules, content);
+        ASSERT_NE(label, nullptr) << content;
+        const std::vector<qptest::DrawnLine> lines = qptest::drawnLines(*engine, label);
+        std::string joined;
+        for (const qptest::DrawnLine& line : lines) joined += line.text;
+        EXPECT_EQ(joined, content) << "every character laid once";
+        if (lines.size() > 1) ++wrapped;
+        EXPECT_TRUE(qptest::setLikeChinese(*engine, label)) << at();
+    }
+    EXPECT_EQ(wrapped, 3) << at() << ": the three rules that fill more than a line";
+    EXPECT_FALSE(engine->screenshot("match_rules_lines_" + at()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, MatchRulesAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));
 
 } // namespace

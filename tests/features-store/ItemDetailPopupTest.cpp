@@ -3,9 +3,12 @@
 // height, and where its action button leads.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlazaAtSize.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/IPlazaRequester.h"
 #include "common/ItemManager.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
@@ -166,5 +169,45 @@ TEST_F(ItemDetailPopupTest, OneStarAnimationAndADescriptionThatScrollsFromItsTop
     const Vec2 inner = view->getInnerContainer()->getPosition();
     EXPECT_FLOAT_EQ(inner.y, 140.0f - height) << "starts at its top";
 }
+
+// The popup in the plaza, opened as a panel asks the plaza for an item's
+// details, in windows of both sizes. The flower's description fills its
+// first line exactly, so its stop would open the second.
+class ItemDetailAtSize : public qptest::PlazaAtSize {
+protected:
+    ItemDetailAtSize() : PlazaAtSize("qp-item-detail") {}
+    void SetUp() override
+    {
+        buildPlaza(true);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(catalogue.loadUniqueItems());
+        previousCatalogue = ItemManager::instance;
+        ItemManager::instance = &catalogue;
+    }
+    void TearDown() override
+    {
+        ItemManager::instance = previousCatalogue;
+        PlazaAtSize::TearDown();
+    }
+
+    ItemManager catalogue;
+    ItemManager* previousCatalogue = nullptr;
+};
+
+TEST_P(ItemDetailAtSize, TheDescriptionStartsNoLineWithAStop)
+{
+    static_cast<IPlazaRequester*>(plaza)->showItemInfo(kDetailFlower);
+    engine->step(3);
+    ItemInfoPanel* panel = plaza->getItemInfoPanel();
+    ASSERT_TRUE(panel->isVisible());
+    Label* description = panel->getDescriptionLabel();
+    ASSERT_EQ(description->getString(), catalogue.getItemInfo(kDetailFlower)->description);
+    EXPECT_EQ(description->getStringNumLines(), 2) << at();
+    EXPECT_TRUE(qptest::setLikeChinese(*engine, description)) << at();
+    EXPECT_FALSE(engine->screenshot("item_detail_lines_" + at()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ItemDetailAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));
 
 } // namespace

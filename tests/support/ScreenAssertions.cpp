@@ -4,6 +4,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/base/StringUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIWidget.h"
@@ -354,6 +355,78 @@ PixelBox drawnBox(const EngineHarness& engine, Node* node, int margin)
     return ::testing::AssertionFailure() << name << " in window box (" << box.x0 << "," << box.y0 << ")-(" << box.x1
                                          << "," << box.y1 << ") shows ink pixels: first glyph " << atStart
                                          << ", last glyph " << atEnd;
+}
+
+std::vector<DrawnLine> drawnLines(const EngineHarness& engine, Label* label)
+{
+    std::vector<DrawnLine> lines;
+    if (!label) return lines;
+    const TextLayoutResult& layout = label->getLayout();
+    std::u32string text;
+    StringUtils::UTF8ToUTF32(label->getString(), text);
+    const Size size = label->getContentSize();
+    const float lineHeight = label->getLineHeight() * layout.scale;
+    const float spacing = label->getLineSpacing();
+    const size_t n = layout.lines.size();
+    const float block = float(n) * lineHeight + float(n > 0 ? n - 1 : 0) * spacing;
+    float top = 0;
+    if (label->getVerticalAlignment() == TextVAlignment::CENTER)
+        top = std::floor((size.height - block) / 2);
+    else if (label->getVerticalAlignment() == TextVAlignment::BOTTOM)
+        top = size.height - block;
+    const Coverage c = measureCoverage(engine, {label}).front();
+    for (size_t i = 0; i < n; ++i) {
+        DrawnLine line;
+        const size_t begin = layout.lines[i].begin;
+        const size_t end = i + 1 < n ? layout.lines[i + 1].begin : text.size();
+        std::u32string own = text.substr(begin, end - begin);
+        while (!own.empty() && (own.back() == U'\n' || StringUtils::isUnicodeSpace(own.back()))) own.pop_back();
+        StringUtils::UTF32ToUTF8(own, line.text);
+
+        // The cell: the line's left edge as aligned, three quarters of a line
+        // height wide, so it holds the first glyph and no other.
+        const float width = layout.lines[i].width;
+        float left = 0;
+        if (label->getHorizontalAlignment() == TextHAlignment::CENTER)
+            left = std::floor((size.width - width) / 2);
+        else if (label->getHorizontalAlignment() == TextHAlignment::RIGHT)
+            left = size.width - width;
+        const float lineTop = top + float(i) * (lineHeight + spacing);
+        const PixelBox cell =
+            windowBox(engine, label, Rect(left, size.height - lineTop - lineHeight, lineHeight * 0.75f, lineHeight));
+        int first = -1, last = -1;
+        for (int y = std::max(cell.y0, c.box.y0); y < std::min(cell.y1, c.box.y1); ++y)
+            for (int x = std::max(cell.x0, c.box.x0); x < std::min(cell.x1, c.box.x1); ++x)
+                if (c.strength[size_t((y - c.box.y0) * c.box.width() + (x - c.box.x0))] >= 0.25f) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        line.firstCellInk = first < 0 || cell.empty() ? 0.0 : double(last - first + 1) / cell.height();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+::testing::AssertionResult setLikeChinese(const EngineHarness& engine, Label* label)
+{
+    static const std::u32string kClosing = U"。，、．！？；：）」』】》〉〕｝…—";
+    static const std::u32string kOpening = U"（「『【《〈〔｛";
+    if (!label) return ::testing::AssertionFailure() << "no label";
+    std::ostringstream faults;
+    for (const DrawnLine& line : drawnLines(engine, label)) {
+        std::u32string text;
+        StringUtils::UTF8ToUTF32(line.text, text);
+        if (text.empty()) continue;
+        if (kClosing.find(text.front()) != std::u32string::npos)
+            faults << " \"" << line.text << "\" begins with a closing mark;";
+        if (kOpening.find(text.back()) != std::u32string::npos)
+            faults << " \"" << line.text << "\" ends with an opening mark;";
+        if (line.firstCellInk <= 0.5)
+            faults << " \"" << line.text << "\" opens with ink " << line.firstCellInk << " of the line high;";
+    }
+    if (faults.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "label \"" << label->getString() << "\":" << faults.str();
 }
 
 ::testing::AssertionResult drawnInColour(const EngineHarness& engine, Label* label, const Color3B& colour,

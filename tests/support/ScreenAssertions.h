@@ -12,6 +12,10 @@
 //                                     c, not only their blended edges
 //   inksApart(engine, a, b)           a's ink and b's ink, each found with
 //                                     the other hidden, do not meet
+//   drawnLines(engine, label)         each wrapped line's text and the
+//                                     height of the ink that opens it
+//   setLikeChinese(engine, label)     no wrapped line opens with a closing
+//                                     mark or ends with an opening one
 //   allLabelsLegible(engine)          every label the player can see has a
 //                                     WCAG contrast of 4.5:1 against the
 //                                     median colour under its glyphs (3:1
@@ -84,6 +88,22 @@ PixelBox drawnBox(const EngineHarness& engine, cocos2d::Node* node, int margin =
 // The pixel at the design point changes when the node is hidden.
 ::testing::AssertionResult visibleOnTopAt(const EngineHarness& engine, cocos2d::Node* node,
                                           const cocos2d::Vec2& design);
+
+// A label's wrapped lines as the player sees them: the text of each line the
+// layout made (without the spaces and newline its break swallowed) and how
+// tall the fill's ink stands in the line's first glyph cell, as a share of
+// the line's height. A line opened by a whole character stands well over
+// half of it; one opened by a stop or a comma, small and low, far under.
+struct DrawnLine {
+    std::string text;
+    double firstCellInk = 0;
+};
+std::vector<DrawnLine> drawnLines(const EngineHarness& engine, cocos2d::Label* label);
+// Every wrapped line of a label of Chinese text set as Chinese typesetting
+// sets it: no line begins with a closing mark (。，、！？）」… and the like)
+// or ends with an opening one (（「《…), and on screen each opens with a
+// whole character, its first cell's ink over half the line high.
+::testing::AssertionResult setLikeChinese(const EngineHarness& engine, cocos2d::Label* label);
 
 struct LegibilityFault {
     std::string text;

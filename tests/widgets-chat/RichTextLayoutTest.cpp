@@ -107,6 +107,27 @@ TEST(RichTextLayout, CutsTextByTheWidthEstimateAndMovesRunsThatDoNotFit)
     }
 }
 
+TEST(RichTextLayout, TheCutKeepsPunctuationWithItsWord)
+{
+    // View 182 wide: lines of 10 units; every cut below falls after 10.
+    struct Case {
+        const char* name;
+        const char* text;
+        Lines expected;
+    } cases[] = {
+        {"a stop takes the character before it", "一二三四五六七八九十。甲", {{"一二三四五六七八九"}, {"十。甲"}}},
+        {"a mark after a mark", "一二三四五六七八九。」甲", {{"一二三四五六七八"}, {"九。」甲"}}},
+        {"an opening bracket goes down", "一二三四五六七八九「十」", {{"一二三四五六七八九"}, {"「十」"}}},
+        {"Latin is cut as before", "abcdefghij.lmnopqrstuvwxy", {{"abcdefghij"}, {".lmnopqrst"}, {"uvwxy"}}},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        host.text(c.text);
+        RichTextLayout layout(182, 300);
+        EXPECT_EQ(host.lines(layout.run(host)), c.expected) << c.name;
+    }
+}
+
 TEST(RichTextLayout, FirstUnitNotFittingMovesTheWholeRun)
 {
     FakeHost host;
