@@ -17,23 +17,26 @@ RasterWorkers::~RasterWorkers()
     for (std::thread& t : _threads) t.join();
 }
 
-void RasterWorkers::drain(const std::function<void(int)>& task, int count)
+int RasterWorkers::drain(const std::function<void(int)>& task, int count)
 {
-    for (int i = _next.fetch_add(1); i < count; i = _next.fetch_add(1)) task(i);
+    int ran = 0;
+    for (int i = _next.fetch_add(1); i < count; i = _next.fetch_add(1), ++ran) task(i);
+    return ran;
 }
 
-void RasterWorkers::run(int count, const std::function<void(int)>& task)
+int RasterWorkers::run(int count, const std::function<void(int)>& task)
 {
-    if (count <= 0) return;
+    if (count <= 0) return 0;
     if (_threads.empty() || count == 1) {
         for (int i = 0; i < count; ++i) task(i);
-        return;
+        return 0;
     }
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _task = &task;
         _count = count;
         _next.store(0);
+        _ranByWorkers = 0;
         ++_generation;
     }
     _wake.notify_all();
@@ -43,6 +46,7 @@ void RasterWorkers::run(int count, const std::function<void(int)>& task)
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _busy == 0; });
     _task = nullptr;
+    return _ranByWorkers;
 }
 
 void RasterWorkers::work()
@@ -58,8 +62,9 @@ void RasterWorkers::work()
         const int count = _count;
         ++_busy;
         lock.unlock();
-        drain(task, count);
+        const int ran = drain(task, count);
         lock.lock();
+        _ranByWorkers += ran;
         if (--_busy == 0) _done.notify_all();
     }
 }

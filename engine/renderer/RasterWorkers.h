@@ -23,12 +23,13 @@ public:
 
     int threads() const { return int(_threads.size()) + 1; }
     // task(i) for every i in [0, count), each once, on any of the threads;
-    // returns when all have returned.
-    void run(int count, const std::function<void(int)>& task);
+    // returns when all have returned, with how many of them the threads
+    // other than the caller ran.
+    int run(int count, const std::function<void(int)>& task);
 
 private:
     void work();
-    void drain(const std::function<void(int)>& task, int count);
+    int drain(const std::function<void(int)>& task, int count);
 
     std::vector<std::thread> _threads;
     std::mutex _mutex;
@@ -37,6 +38,7 @@ private:
     int _count = 0;
     std::atomic<int> _next{0};
     int _busy = 0;
+    int _ranByWorkers = 0; // this run's, under the lock workers take anyway
     unsigned long long _generation = 0;
     bool _stop = false;
 };

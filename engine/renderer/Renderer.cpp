@@ -289,6 +289,7 @@ void Renderer::beginFrame(const Color4B& clearColor)
 {
     _lastFrameRecorded = false;
     _damage.clear();
+    _frameBands = FrameBands();
     if (!_sdl || !gPartialRedraw || !_savedTargets.empty()) {
         clear(clearColor);
         return;
@@ -440,8 +441,10 @@ void Renderer::drawDamageInSoftware()
             if (!clip.empty()) replay(call, clip);
         }
     };
+    _frameBands.bands = int(bands.size());
     if (_workers && areaOf(_damage) >= kThreadedArea) {
-        _workers->run(int(bands.size()), drawBand);
+        _frameBands.shared = true;
+        _frameBands.byOtherThreads = _workers->run(int(bands.size()), drawBand);
     } else {
         for (size_t i = 0; i < bands.size(); ++i) drawBand(int(i));
     }

@@ -68,6 +68,15 @@ public:
     // caller alone. A window sets what the machine has.
     void setDrawThreads(int threads);
     int drawThreads() const;
+    // How the last frame's damage was drawn in software: its bands, whether
+    // they were handed to the other drawing threads, and how many of them
+    // those threads drew (the caller drew the rest).
+    struct FrameBands {
+        int bands = 0;
+        bool shared = false;
+        int byOtherThreads = 0;
+    };
+    const FrameBands& lastFrameBands() const { return _frameBands; }
     const QuadRasterCache& quadCache() const { return _quadCache; }
 
     // Design space -> window pixels: pixel = design * scale + offset, y flipped
@@ -193,6 +202,7 @@ private:
     std::vector<RasterStep> _planSteps;
     std::vector<PlannedCall> _planCalls;
     std::unique_ptr<RasterWorkers> _workers;
+    FrameBands _frameBands;
 
     // Partial redraw: this frame's calls, and what the window showed before.
     bool _recording = false;

@@ -7,6 +7,7 @@
 #include "tests/support/ClipNode.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/PaintedTexture.h"
+#include "tests/support/Settle.h"
 
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -336,6 +338,62 @@ TEST(PartialRedraw, AFrameRenewedEveryFrameIsShownThatFrameOnAnyNumberOfThreads)
             if (frame % 3 == 2) renderer->invalidate(); // the window lost its pixels
             engine.step(1);
             EXPECT_GT(damagedArea(renderer), long(kWindowW) * kWindowH / 4) << "shown the frame it was drawn";
+            int x = 0, y = 0;
+            EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
+        }
+    }
+}
+
+// A frame that draws the whole window again has its bands drawn by the
+// other drawing threads too, and shows the picture one thread draws; a
+// change too small to wake them for is drawn by the caller alone, though it
+// spans many bands.
+TEST(PartialRedraw, AWholeWindowFrameIsSharedWithTheOtherThreadsAndASmallChangeIsNot)
+{
+    for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " drawing threads");
+        EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
+        Renderer* renderer = engine.director()->getRenderer();
+        renderer->setDrawThreads(threads);
+        WholeFrame whole(engine.view());
+        Texture2D* picture = gradient(40, 30);
+        Stage s = buildStage(picture);
+        // A thin bar across most of the window's rows: moved, it damages
+        // some 30 by 660 pixels.
+        Sprite* bar = Sprite::createWithTexture(picture);
+        bar->setScale(0.5f, 20.f);
+        bar->setPosition(100, 320);
+        s.scene->addChild(bar, 60);
+        engine.show(s.scene);
+
+        struct Change {
+            const char* name;
+            std::function<void()> apply;
+            bool wholeWindow;
+        };
+        const Change changes[] = {
+            {"the window's pixels lost", [&] { renderer->invalidate(); }, true},
+            {"a thin bar moved", [&] { bar->setPositionX(bar->getPositionX() + 3); }, false},
+        };
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            const bool shared = change.wholeWindow && threads > 1;
+            // Scheduling decides whether the others wake before the caller
+            // has taken every band: frames are drawn until they do.
+            const auto end = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
+            do {
+                change.apply();
+                engine.step(1);
+                ASSERT_GT(renderer->lastFrameBands().bands, 8) << "the change spans many bands";
+                ASSERT_EQ(renderer->lastFrameBands().shared, shared);
+                ASSERT_LE(renderer->lastFrameBands().byOtherThreads, renderer->lastFrameBands().bands);
+            } while (shared && renderer->lastFrameBands().byOtherThreads == 0 &&
+                     std::chrono::steady_clock::now() < end);
+            if (shared) {
+                EXPECT_GT(renderer->lastFrameBands().byOtherThreads, 0) << "no band drawn off the caller";
+            } else {
+                EXPECT_EQ(renderer->lastFrameBands().byOtherThreads, 0);
+            }
             int x = 0, y = 0;
             EXPECT_EQ(differing(windowPixels(engine), whole.draw(s.scene), 2, x, y), 0) << "first at " << x << "," << y;
         }

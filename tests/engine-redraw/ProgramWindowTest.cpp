@@ -1,15 +1,18 @@
 // The program's own window, opened as start-up opens it, on the dummy video
 // driver (which gives a window a surface, as a display without a graphics
 // driver does): its frames are drawn by our rasteriser on the machine's
-// cores, and a frame that changes the whole window is shown that frame.
+// cores, the cores besides the caller drawing bands of a frame that changes
+// the whole window, and such a frame is shown that frame.
 
 #include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
+#include "tests/support/Settle.h"
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -39,18 +42,29 @@ TEST(ProgramWindow, DrawsInSoftwareOnTheMachinesCoresAndShowsAWholeChangeThatFra
     ASSERT_TRUE(renderer->drawsInSoftware());
 
     const int cores = int(std::thread::hardware_concurrency());
-    if (cores > 1) EXPECT_GT(renderer->drawThreads(), 1) << cores << " cores";
+    if (cores > 1) {
+        EXPECT_GT(renderer->drawThreads(), 1) << cores << " cores";
+    }
     EXPECT_LE(renderer->drawThreads(), std::max(cores, 1));
 
-    // Two frames, each a different colour over the whole window: each is
-    // drawn whole and shown the frame it was drawn.
+    // Frames of a colour over the whole window, each a different one: each
+    // is drawn whole and shown the frame it was drawn. With more than one
+    // core the others draw bands of them too; whether they wake before the
+    // caller has taken every band is up to the scheduler, so frames are
+    // drawn until they have.
     renderer->setViewport(1, 1, 0, 0, 1600, 900);
-    for (const Color4B& colour : {Color4B(200, 40, 40, 255), Color4B(40, 40, 200, 255)}) {
+    const bool shared = cores > 1;
+    const auto end = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
+    int byOthers = 0;
+    for (int frame = 0; frame < 2 || (shared && byOthers == 0 && std::chrono::steady_clock::now() < end); ++frame) {
+        const Color4B colour = frame % 2 ? Color4B(40, 40, 200, 255) : Color4B(200, 40, 40, 255);
         renderer->beginFrame(Color4B(0, 0, 0, 255));
         const V2F_C4B_T2F quad[4] = {corner(0, 0, colour), corner(1600, 0, colour), corner(0, 900, colour),
                                      corner(1600, 900, colour)};
         renderer->drawQuad(nullptr, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
         renderer->endFrame();
+        ASSERT_EQ(renderer->lastFrameBands().shared, shared) << cores << " cores";
+        byOthers += renderer->lastFrameBands().byOtherThreads;
         ASSERT_EQ(renderer->frameDamage().size(), 1u);
         const RasterClip shown = renderer->frameDamage()[0];
         EXPECT_EQ(shown.x1 - shown.x0, 1600);
@@ -66,6 +80,11 @@ TEST(ProgramWindow, DrawsInSoftwareOnTheMachinesCoresAndShowsAWholeChangeThatFra
             EXPECT_EQ(r, colour.r);
             EXPECT_EQ(b, colour.b);
         }
+    }
+    if (shared) {
+        EXPECT_GT(byOthers, 0) << "no band drawn off the caller";
+    } else {
+        EXPECT_EQ(byOthers, 0);
     }
     view->end();
     view->release();
