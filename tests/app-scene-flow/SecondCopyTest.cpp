@@ -4,6 +4,7 @@
 
 #include "ChildProgram.h"
 #include "TestFolders.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ namespace {
 
 using childprogram::ProgramGuard;
 using childprogram::waitForExit;
-
-using Clock = std::chrono::steady_clock;
 
 pid_t startProgram(const std::string& appData)
 {
@@ -51,11 +50,8 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     ASSERT_GT(first, 0);
     ProgramGuard firstGuard{first};
     // The first copy has passed its lock once it has written its first-run setting.
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (!fileExists(userFolder + "/UserDefault.xml") && Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(fileExists(userFolder + "/UserDefault.xml")) << "the first copy did not start";
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return fileExists(userFolder + "/UserDefault.xml"); }))
+        << "the first copy did not start";
     // Held still (its lock stays held), so whatever the folder shows from now
     // on can only come from the second copy, however slow the machine.
     ASSERT_EQ(kill(first, SIGSTOP), 0);
@@ -69,7 +65,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     pid_t second = startProgram(appData);
     ASSERT_GT(second, 0);
     ProgramGuard secondGuard{second};
-    EXPECT_EQ(waitForExit(second, std::chrono::seconds(30)), 3) << "the status the README gives a second copy";
+    EXPECT_EQ(waitForExit(second, qptest::kAnswerCeiling), 3) << "the status the README gives a second copy";
     EXPECT_EQ(qptest::folderEntries(userFolder), before);
     struct stat storeAfter {};
     ::stat((userFolder + "/UserDefault.xml").c_str(), &storeAfter);
@@ -79,7 +75,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     ASSERT_EQ(kill(first, SIGCONT), 0);
     EXPECT_EQ(waitForExit(first, std::chrono::milliseconds(300)), -1) << "the first copy must keep running";
     kill(first, SIGTERM);
-    EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(waitForExit(first, qptest::kAnswerCeiling), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -219,12 +220,10 @@ TEST_F(ResourceFiles, WordFilterLoadsAsynchronouslyOnTheFrameLoop)
     EXPECT_TRUE(resources->loadWordFilter());
 
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!resources->isLoaded() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] {
         scheduler->update(0.016f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(resources->isLoaded());
+        return resources->isLoaded();
+    }));
     EXPECT_FALSE(resources->isTextClean(u"有坏词"));
     EXPECT_TRUE(resources->isTextClean(u"tail"));
 }
