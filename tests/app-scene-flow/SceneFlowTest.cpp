@@ -185,6 +185,12 @@ TEST_F(SceneFlowTest, LoginRequestedTwiceBuildsOneLoginScene)
 TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
 {
     ASSERT_TRUE(reachLoginScene());
+    // The login service's first check may be under way, refused at once on
+    // its thread: its report is taken before the game scene comes, as in the
+    // seconds a player spends there, not counted against the fresh start below.
+    LoginManager* service = global->getLoginManager();
+    ASSERT_TRUE(qptest::settle([&] { return service->getState() != NET_CONNECTING; }));
+    engine->step(1, 0.0f);
 
     global->switchScene(SceneState::BuildMain); // as the login service does after a logon
     EXPECT_EQ(global->getSceneState(), SceneState::ShowMain);
@@ -203,7 +209,7 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
     EXPECT_TRUE(global->isGameSceneRetained());
     EXPECT_EQ(first->getReferenceCount(), 1u) << "kept alive by one extra reference";
-    EXPECT_EQ(global->getLoginManager()->getStage(), 0);
+    EXPECT_EQ(service->getStage(), 0);
 
     // A second login and a second account switch: a new game scene, no further reference.
     global->switchScene(SceneState::BuildMain);
