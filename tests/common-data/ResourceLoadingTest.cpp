@@ -13,6 +13,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "tests/support/AnswerWait.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,8 +83,9 @@ class ResourceFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = std::filesystem::absolute("resource_files");
-        std::filesystem::create_directories(dir);
+        // The suite's own folder: copies of the program run at once.
+        scratch = std::make_unique<qptest::ScratchFolder>("qp-resource-files");
+        dir = scratch->path();
         auto* files = cocos2d::FileUtils::getInstance();
         files->addSearchPath(dir.string(), true);
         files->setWritablePath((dir / "user").string() + "/");
@@ -98,9 +101,13 @@ protected:
 
     void TearDown() override { KeySettings::getInstance()->loadFromFile(KeySettings::kFileName); }
 
+    static void TearDownTestSuite() { scratch.reset(); }
+
+    static std::unique_ptr<qptest::ScratchFolder> scratch;
     static std::filesystem::path dir;
 };
 
+std::unique_ptr<qptest::ScratchFolder> ResourceFiles::scratch;
 std::filesystem::path ResourceFiles::dir;
 
 } // namespace
