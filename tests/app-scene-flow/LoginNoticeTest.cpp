@@ -15,6 +15,7 @@
 #include "screens/login/LoginMainLayer.h"
 #include "shell/GameGlobal.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/Settle.h"
 #include "tests/support/UnreachableLogin.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -56,11 +57,7 @@ protected:
     {
         global->switchScene(SceneState::Loading);
         ResourceManager* resources = ResourceManager::getInstance();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!resources->isLoaded() && std::chrono::steady_clock::now() < end) {
-            engine->step(1, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!qptest::settle([&] { return resources->isLoaded(); })) return false;
         global->switchScene(SceneState::Login);
         for (int i = 0; i < 300; ++i) {
             if (global->getLoginMainLayer() && Director::getInstance()->getRunningScene() == global->getCurrentScene())

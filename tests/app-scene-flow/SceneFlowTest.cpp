@@ -19,6 +19,7 @@
 #include "shell/GameGlobal.h"
 #include "shell/GameLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/Settle.h"
 #include "tests/support/UnreachableLogin.h"
 
 #include <chrono>
@@ -53,7 +54,9 @@ protected:
 
     Scene* running() const { return Director::getInstance()->getRunningScene(); }
 
-    // Steps frames until the condition holds; false after `limit` frames.
+    // Steps frames until the condition holds; false after `limit` frames. For
+    // what this thread does in frames of known length only: other threads'
+    // answers are waited for with qptest::settle.
     bool stepUntil(const std::function<bool()>& condition, int limit = 300)
     {
         for (int i = 0; i < limit; ++i) {
@@ -68,12 +71,7 @@ protected:
     bool waitForWordFilter()
     {
         ResourceManager* resources = ResourceManager::getInstance();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!resources->isLoaded() && std::chrono::steady_clock::now() < end) {
-            engine->step(1, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return resources->isLoaded();
+        return qptest::settle([&] { return resources->isLoaded(); });
     }
 
     // Loading scene, then straight to the login scene; true once it runs alone.
@@ -187,6 +185,12 @@ TEST_F(SceneFlowTest, LoginRequestedTwiceBuildsOneLoginScene)
 TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
 {
     ASSERT_TRUE(reachLoginScene());
+    // The login service's first check may be under way, refused at once on
+    // its thread: its report is taken before the game scene comes, as in the
+    // seconds a player spends there, not counted against the fresh start below.
+    LoginManager* service = global->getLoginManager();
+    ASSERT_TRUE(qptest::settle([&] { return service->getState() != NET_CONNECTING; }));
+    engine->step(1, 0.0f);
 
     global->switchScene(SceneState::BuildMain); // as the login service does after a logon
     EXPECT_EQ(global->getSceneState(), SceneState::ShowMain);
@@ -205,7 +209,7 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
     EXPECT_TRUE(global->isGameSceneRetained());
     EXPECT_EQ(first->getReferenceCount(), 1u) << "kept alive by one extra reference";
-    EXPECT_EQ(global->getLoginManager()->getStage(), 0);
+    EXPECT_EQ(service->getStage(), 0);
 
     // A second login and a second account switch: a new game scene, no further reference.
     global->switchScene(SceneState::BuildMain);
@@ -293,7 +297,7 @@ TEST_F(SceneFlowTest, LoginWaitsForAMissingWordFilterWithoutBlocking)
             }
             // The filter is read on another thread: frames go on until it is
             // done, however long a busy machine takes.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const auto end = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
             for (int frame = 1; std::chrono::steady_clock::now() < end; ++frame) {
                 engine->step(1);
                 if (global->getLoginMainLayer()) {

@@ -4,6 +4,7 @@
 
 #include "ChildProgram.h"
 #include "TestFolders.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ namespace {
 
 using childprogram::ProgramGuard;
 using childprogram::waitForExit;
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kNoOverride = 125;
 
@@ -75,11 +74,8 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     ASSERT_GT(first, 0);
     ProgramGuard firstGuard{first};
     // The first copy has passed its lock once it has written its first-run setting.
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (!fileExists(userFolder + "/UserDefault.xml") && Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(fileExists(userFolder + "/UserDefault.xml")) << "the first copy did not start";
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return fileExists(userFolder + "/UserDefault.xml"); }))
+        << "the first copy did not start";
     // Held still (its lock stays held), so whatever the folder shows from now
     // on can only come from the second copy, however slow the machine.
     ASSERT_EQ(kill(first, SIGSTOP), 0);
@@ -94,7 +90,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     pid_t second = startProgram(appData, errPath);
     ASSERT_GT(second, 0);
     ProgramGuard secondGuard{second};
-    EXPECT_EQ(waitForExit(second, std::chrono::seconds(30)), 3) << "the status the README gives a second copy";
+    EXPECT_EQ(waitForExit(second, qptest::kAnswerCeiling), 3) << "the status the README gives a second copy";
     const std::string said = textOf(errPath);
     EXPECT_NE(said.find("another copy is already running (it holds " + userFolder + "/instance.lock)"),
               std::string::npos)
@@ -108,7 +104,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     ASSERT_EQ(kill(first, SIGCONT), 0);
     EXPECT_EQ(waitForExit(first, std::chrono::milliseconds(300)), -1) << "the first copy must keep running";
     kill(first, SIGTERM);
-    EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(waitForExit(first, qptest::kAnswerCeiling), 0);
 }
 
 // In a user folder it may not write no lock file can be made: the copy that
@@ -128,7 +124,7 @@ TEST(SecondCopyTest, WhereNoLockFileCanBeMadeTheHeldFolderIsNamed)
     pid_t second = startProgram(appData, errPath, true);
     ASSERT_GT(second, 0);
     ProgramGuard guard{second};
-    const int status = waitForExit(second, std::chrono::seconds(30));
+    const int status = waitForExit(second, qptest::kAnswerCeiling);
     ::close(held);
     ::chmod(userFolder.c_str(), 0700);
     if (status == kNoOverride) GTEST_SKIP() << "root's override of folder modes cannot be dropped here";

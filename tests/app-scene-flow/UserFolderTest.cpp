@@ -5,6 +5,7 @@
 
 #include "ChildProgram.h"
 #include "TestFolders.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ namespace {
 
 using childprogram::ProgramGuard;
 using childprogram::waitForExit;
-
-using Clock = std::chrono::steady_clock;
 
 std::string readFile(const std::string& path)
 {
@@ -88,7 +87,7 @@ TEST(UserFolderTest, WithoutHomeOrVariablesItRefusesAndSaysWhy)
     }
     ASSERT_GT(pid, 0);
     ProgramGuard guard{pid};
-    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 1);
+    EXPECT_EQ(waitForExit(pid, qptest::kAnswerCeiling), 1);
     const std::string said = readFile(errPath);
     EXPECT_NE(said.find("cannot start: HOME, XDG_DATA_HOME and APPDATA are not set"), std::string::npos) << said;
     EXPECT_NE(said.find("set HOME to a folder of your own"), std::string::npos) << said;
@@ -125,14 +124,11 @@ TEST(UserFolderTest, AnUnwritableFolderIsNamedOnceAndTheProgramRunsOn)
     ASSERT_GT(pid, 0);
     ProgramGuard guard{pid};
     const std::string warning = "cannot write the user folder " + blocked + "/qingping/ (Not a directory)";
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (readFile(errPath).find(warning) == std::string::npos && Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    qptest::waitWithoutFrames([&] { return readFile(errPath).find(warning) != std::string::npos; });
     // Through the loading screen and the login scene's first frames, each asking for the folder.
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(3)), -1) << "the program must run on";
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(waitForExit(pid, qptest::kAnswerCeiling), 0);
     const std::string said = readFile(errPath);
     EXPECT_EQ(count(said, "cannot write the user folder"), 1u) << said;
     EXPECT_NE(said.find(warning), std::string::npos) << said;
@@ -171,15 +167,13 @@ TEST(UserFolderTest, OnAFullDiskWhatIsNotKeptIsSaidAndTheProgramRunsOn)
     const std::string user = folder.path + "/qingping/";
     const std::string folderLine = "cannot write the user folder " + user + " (" + std::strerror(EFBIG) + ")";
     const std::string settingsLine = "cannot write the settings file " + user + "UserDefault.xml";
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while ((said.find(folderLine) == std::string::npos || said.find(settingsLine) == std::string::npos) &&
-           Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    qptest::waitWithoutFrames([&] {
         readSaid();
-    }
+        return said.find(folderLine) != std::string::npos && said.find(settingsLine) != std::string::npos;
+    });
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(3)), -1) << "the program must run on\n" << said;
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(waitForExit(pid, qptest::kAnswerCeiling), 0);
     readSaid();
     close(errPipe[0]);
     EXPECT_EQ(count(said, folderLine), 1u) << said;

@@ -12,6 +12,8 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/AnswerWait.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,8 +83,9 @@ class ResourceFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = std::filesystem::absolute("resource_files");
-        std::filesystem::create_directories(dir);
+        // The suite's own folder: copies of the program run at once.
+        scratch = std::make_unique<qptest::ScratchFolder>("qp-resource-files");
+        dir = scratch->path();
         auto* files = cocos2d::FileUtils::getInstance();
         files->addSearchPath(dir.string(), true);
         files->setWritablePath((dir / "user").string() + "/");
@@ -97,9 +101,13 @@ protected:
 
     void TearDown() override { KeySettings::getInstance()->loadFromFile(KeySettings::kFileName); }
 
+    static void TearDownTestSuite() { scratch.reset(); }
+
+    static std::unique_ptr<qptest::ScratchFolder> scratch;
     static std::filesystem::path dir;
 };
 
+std::unique_ptr<qptest::ScratchFolder> ResourceFiles::scratch;
 std::filesystem::path ResourceFiles::dir;
 
 } // namespace
@@ -219,12 +227,10 @@ TEST_F(ResourceFiles, WordFilterLoadsAsynchronouslyOnTheFrameLoop)
     EXPECT_TRUE(resources->loadWordFilter());
 
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!resources->isLoaded() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] {
         scheduler->update(0.016f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(resources->isLoaded());
+        return resources->isLoaded();
+    }));
     EXPECT_FALSE(resources->isTextClean(u"有坏词"));
     EXPECT_TRUE(resources->isTextClean(u"tail"));
 }

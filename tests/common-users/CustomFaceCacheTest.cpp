@@ -10,6 +10,7 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/BlackPng.h"
 
 #include <gtest/gtest.h>
@@ -387,9 +388,7 @@ TEST_F(FaceCache, TheListedHeadersAreReadAheadOfTheLookups)
     const std::string faces = (folder.path() / "customface").string() + "/";
     FaceFolderIndex ahead;
     ASSERT_TRUE(ahead.refresh(faces));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ahead.headersRead() < kFaces && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qptest::waitWithoutFrames([&] { return ahead.headersRead() >= kFaces; });
     ASSERT_EQ(ahead.headersRead(), kFaces) << "read without a lookup";
     for (uint32_t user = 1; user <= kFaces; ++user) EXPECT_EQ(ahead.holds(user, 3), user % 2 == 1) << user;
     EXPECT_FALSE(ahead.holds(kFaces + 1, 3)) << "no file";

@@ -6,6 +6,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
+#include "tests/support/AnswerWait.h"
 
 #include <SDL.h>
 
@@ -111,17 +112,16 @@ TEST(Application, OpenUrlPassesTheAddressAsOneArgument)
     const std::string url = "http://example.invalid/pay?a=1&b=$(touch /tmp/qp-pwned); echo";
     EXPECT_TRUE(app.openURL(url));
     std::string recorded;
-    // The launcher is a child process: give a busy machine time to run it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (recorded.empty() && std::chrono::steady_clock::now() < deadline) {
-        usleep(20000);
+    // The launcher is a child process: a busy machine may be slow to run it.
+    qptest::waitWithoutFrames([&] {
         if (FILE* f = std::fopen(log.c_str(), "r")) {
             char buffer[512] = {};
             size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
             std::fclose(f);
             recorded.assign(buffer, n);
         }
-    }
+        return !recorded.empty();
+    });
     EXPECT_EQ(recorded, "1|" + url + "|");
 
     setenv("PATH", "/nonexistent-folder", 1);

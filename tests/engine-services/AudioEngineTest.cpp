@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "TempFolder.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,15 @@ protected:
         FileUtils::destroyInstance();
     }
 
-    // Runs frames until done() or about three seconds passed.
+    // Runs frames until done().
     template <typename Done>
     void pumpUntil(Done done)
     {
         auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-        for (int i = 0; i < 600 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            scheduler->update(0.005f);
-        }
+        qptest::waitWithoutFrames([&] {
+            scheduler->update(0.001f);
+            return done();
+        });
     }
 
     TempFolder root;

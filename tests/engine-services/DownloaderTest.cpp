@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "TempFolder.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PlantedLink.h"
 
@@ -56,15 +57,16 @@ protected:
         };
     }
 
-    // Runs frames until a callback arrived or `seconds` passed.
-    void pump(double seconds = 10)
+    // Runs frames until a callback arrived, or for `limit` where none may.
+    void pump(std::chrono::milliseconds limit = qptest::kAnswerCeiling)
     {
         auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!outcome && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            scheduler->update(0.005f);
-        }
+        qptest::waitWithoutFrames(
+            [&] {
+                scheduler->update(0.001f);
+                return outcome.has_value();
+            },
+            limit);
     }
 
     std::string read(const std::string& path) { return FileUtils::getInstance()->getStringFromFile(path); }
@@ -160,7 +162,7 @@ TEST_F(DownloaderTest, OnlyWebAddressesAreAccepted)
         Downloader downloader;
         attach(downloader);
         downloader.createDownloadFileTask(url, folder / "x");
-        pump(2);
+        pump();
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->errorCode, DownloadTask::ERROR_INVALID_PARAMS);
         EXPECT_FALSE(exists(folder / "x"));
@@ -184,7 +186,7 @@ TEST_F(DownloaderTest, StalledServerTimesOut)
     Downloader downloader(hints);
     attach(downloader);
     downloader.createDownloadFileTask(server.url("/silent"), folder / "stalled.csv");
-    pump(10);
+    pump();
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->errorCode, DownloadTask::ERROR_IMPL_INTERNAL);
@@ -199,11 +201,9 @@ TEST_F(DownloaderTest, DeletedDownloaderNeverCallsBack)
         downloader.createDownloadFileTask(server.url("/silent"), folder / "abandoned.csv");
         downloader.createDownloadFileTask(server.url("/server/qingping_serverconfig.conf"), folder / "done.conf");
         // The second one finishes, unreported: no frame runs until the downloader is gone.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!exists(folder / "done.conf") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        qptest::waitWithoutFrames([&] { return exists(folder / "done.conf"); });
     }
-    pump(1);
+    pump(std::chrono::seconds(1));
     EXPECT_FALSE(outcome);
     EXPECT_FALSE(exists(folder / "abandoned.csv"));
     for (const std::string& name : FileUtils::getInstance()->listFiles(folder.path()))

@@ -5,6 +5,7 @@
 #include "engine/base/Scheduler.h"
 
 #include "TempFolder.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -163,10 +164,10 @@ TEST_F(FileUtilsTest, AsyncReadCompletesOnTheUiThread)
         results.push_back(data.isNull() ? "<null>" : "?");
     });
     EXPECT_TRUE(results.empty()); // never synchronously
-    for (int frame = 0; frame < 200 && results.size() < 2; ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        scheduler->update(0.04f);
-    }
+    qptest::waitWithoutFrames([&] {
+        scheduler->update(0.001f);
+        return results.size() >= 2;
+    });
     EXPECT_EQ(results, (std::vector<std::string>{"bad;worse;tail", "<null>"}));
     EXPECT_TRUE(onUiThread);
 }

@@ -4,6 +4,7 @@
 #include "features/institute/PuzzleBoardModel.h"
 #include "features/institute/PuzzleEngines.h"
 #include "tests/features-institute/PuzzleFakes.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ struct BoardRig {
     // Waits for the worker, then runs one frame.
     void settle()
     {
-        while (model->thinking()) std::this_thread::yield();
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !model->thinking(); }));
         model->tick();
     }
 };
@@ -440,7 +441,7 @@ TEST(PuzzleBoardModelThreads, TheRealOpponentsAnswerAcrossTheWorkerAndStopWhenLe
         level.aiLevel = 1;
         board.loadLevel(level, false, renju);
         board.click(7, 8);
-        while (board.thinking()) std::this_thread::yield();
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !board.thinking(); }));
         board.tick();
         EXPECT_EQ(board.shownMoves(), 6) << renju;
         ASSERT_NE(board.game().GetLastMove(), nullptr);

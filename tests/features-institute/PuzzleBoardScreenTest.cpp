@@ -16,6 +16,7 @@
 #include "features/institute/PuzzleBoard.h"
 #include "game/board/ChessBoard.h"
 #include "game/rules/IOfflineEngine.h"
+#include "tests/support/Settle.h"
 #include "tools/levelgen/LevelProof.h"
 
 #include <gtest/gtest.h>
@@ -126,13 +127,10 @@ protected:
         engine->click(view->convertToWorldSpace(view->cellPosition(x, y)) / uiScale);
     }
 
+    // The answer is posted by the search's thread and taken by a frame.
     void waitForComputer()
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (board->model().thinking() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            engine->step();
-        }
+        ASSERT_TRUE(qptest::settle([&] { return !board->model().thinking(); }));
         engine->step();
     }
 
@@ -218,7 +216,7 @@ TEST_F(PuzzleBoardScreenTest, TheThinkingLabelStandsInForTheClockUntilTheSceneEn
     engine->show(Scene::create()); // the board's onExit
     engine->step();
     EXPECT_FALSE(board->model().thinking());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, qptest::kAnswerCeiling) << "the stop is honoured";
     board->release();
 }
 

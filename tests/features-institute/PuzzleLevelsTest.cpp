@@ -5,6 +5,7 @@
 #include "features/institute/JourneyPath.h"
 #include "features/institute/PuzzleBoardModel.h"
 #include "features/institute/PuzzleEngines.h"
+#include "tests/support/AnswerWait.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/LevelProof.h"
 
@@ -185,12 +186,10 @@ struct PlayOutView : IPuzzleBoardView {
         }
         board.click(x, y);
         if (!board.running()) break;
-        // The level's own budget ends every search; the limit only keeps a
+        // The level's own budget ends every search; the ceiling only keeps a
         // hung engine from hanging the run.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (board.thinking() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (board.thinking()) return ::testing::AssertionFailure() << "white is still thinking";
+        if (!qptest::waitWithoutFrames([&] { return !board.thinking(); }))
+            return ::testing::AssertionFailure() << "white is still thinking";
         board.tick();
         const tagStoneInfo* reply = board.game().GetLastMove();
         if (!reply || reply->colour != 2) return ::testing::AssertionFailure() << "white did not answer";

@@ -6,6 +6,7 @@
 #include "features/institute/PuzzleMatchBoardModel.h"
 #include "features/institute/PuzzleMatchRules.h"
 #include "tests/features-institute/PuzzleFakes.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ struct MatchRig {
     void start() { board->startEvent(questions, infoOf(2)); }
     void settle()
     {
-        while (board->thinking()) std::this_thread::yield();
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !board->thinking(); }));
         board->tick();
     }
 };
@@ -214,7 +215,7 @@ TEST(PuzzleMatchBoard, TheClockRunsWhileTheComputerThinksButTimesOutOnlyAfter)
     EXPECT_EQ(rig.board->questionIndex(), 0) << "no timeout while the computer thinks";
     EXPECT_EQ(rig.board->countdownText(), "");
     rig.engine->open = true;
-    while (rig.board->thinking()) std::this_thread::yield();
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !rig.board->thinking(); }));
     rig.board->tick();
     EXPECT_EQ(rig.board->questionIndex(), 1);
     EXPECT_EQ(rig.board->score(0), 0);

@@ -306,7 +306,7 @@ TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnTheP
     // The press asks the desktop first; its answer (none) comes on a frame.
     auto pressUpload = [&] {
         engine->click(centreOf(avatars->getUploadButton()));
-        ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }));
         engine->step(12); // opened, the keyboard in its box
     };
 
@@ -387,8 +387,7 @@ TEST_F(ProfileScreenTest, AZenityThatCannotOpenAWindowLeavesThePickToThePanelWhi
     zenity("(zenity:4242): dconf-WARNING **: failed to commit changes to dconf", "exit 1");
     const unsigned held = panel->getReferenceCount();
     engine->click(centreOf(avatars->getUploadButton()));
-    ASSERT_TRUE(
-        qptest::settle([&] { return starts() == 1 && panel->getReferenceCount() == held; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(qptest::settle([&] { return starts() == 1 && panel->getReferenceCount() == held; }));
     engine->step(12);
     EXPECT_EQ(pathEntry(), nullptr);
     EXPECT_TRUE(plaza.sent.empty());
@@ -397,7 +396,7 @@ TEST_F(ProfileScreenTest, AZenityThatCannotOpenAWindowLeavesThePickToThePanelWhi
     // No display: the path entry comes up drawn, and the typed picture is sent.
     zenity("(zenity:4243): Gtk-WARNING **: 13:04:33.291: cannot open display: ", "exit 1");
     engine->click(centreOf(avatars->getUploadButton()));
-    ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }));
     engine->step(12); // opened, the keyboard in its box
     EXPECT_EQ(starts(), 2);
     PopupStringEdit* entry = pathEntry();

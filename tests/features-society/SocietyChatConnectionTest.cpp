@@ -12,6 +12,7 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 namespace {
 
 namespace sob = SocietyBehaviours;
-using namespace std::chrono_literals;
 
 constexpr uint32_t kOwnId = 77;
 constexpr uint32_t kSociety = 4242;
@@ -57,17 +57,8 @@ protected:
         engine.reset();
         CGlobalUserInfo::instance = nullptr;
     }
-    // Frames until done (the pump runs in them), five seconds at most.
-    bool settle(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine->step(1, 0.04f);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
+    // Frames until done (the pump runs in them).
+    static bool settle(const std::function<bool()>& done) { return qptest::stepUntil(done); }
     static Bytes line(uint32_t id, const std::u16string& text)
     {
         sob::ChatEvent event;

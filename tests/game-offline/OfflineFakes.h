@@ -7,6 +7,7 @@
 #include "screens/offline/IOfflineGameView.h"
 #include "screens/offline/OfflineGameController.h"
 #include "screens/offline/OfflineRenjuEngine.h"
+#include "tests/support/AnswerWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -207,15 +208,12 @@ struct OfflineRig {
     }
 
     // Frames until the computer's worker has been collected.
-    bool settle(std::chrono::seconds limit = std::chrono::seconds(30))
+    bool settle()
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
+        return qptest::waitWithoutFrames([&] {
             controller.frame();
-            if (!controller.computerBusy()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return !controller.computerBusy();
+        });
     }
 
     void play(int x, int y)

@@ -4,6 +4,7 @@
 // players, the level-4 clock and the judgements that end a game.
 
 #include "OfflineFakes.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(OfflineController, TurnGateRefusesEveryClickThatIsNotTheHumansMove)
 
     // The answer has arrived but waits for the next frame: still refused.
     rig.freeEngine->release();
-    while (rig.controller.thinking()) std::this_thread::yield();
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !rig.controller.thinking(); }));
     rig.controller.boardClick(8, 8);
     EXPECT_EQ(rig.view.stones.size(), 1u) << "refused while the answer waits";
     rig.freeEngine->hold = false;
@@ -102,7 +103,7 @@ TEST(OfflineController, ThinkingIsSetBeforeTheWorkerRuns)
     rig.controller.boardClick(7, 7);
     EXPECT_TRUE(rig.controller.thinking()) << "visible to the UI as soon as the click returns";
     EXPECT_TRUE(rig.controller.computerBusy());
-    while (seenThinking.load() == -1) std::this_thread::yield();
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return seenThinking.load() != -1; }));
     EXPECT_EQ(seenThinking.load(), 1);
     rig.freeEngine->release();
     ASSERT_TRUE(rig.settle());
@@ -456,10 +457,10 @@ TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
         controller.chooseRule(rule);
         controller.start();
         controller.boardClick(7, 7);
-        for (int i = 0; i < 20000 && controller.computerBusy(); ++i) {
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] {
             controller.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return !controller.computerBusy();
+        })) << rule;
         ASSERT_EQ(controller.moveCount(), 2) << rule;
         ASSERT_EQ(view.stones.size(), 2u);
         EXPECT_TRUE(onBoard(view.stones[1].x, view.stones[1].y));
@@ -475,12 +476,10 @@ TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
     controller.boardClick(0, 0); // refused unless the answer already came
     if (controller.computerBusy()) {
         controller.leave();
-        const auto before = std::chrono::steady_clock::now();
-        while (controller.computerBusy()) {
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] {
             controller.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << "the stop is honoured";
+            return !controller.computerBusy();
+        })) << "the stop is honoured";
         EXPECT_EQ(controller.moveCount(), 0) << "the board is cleared";
         EXPECT_FALSE(controller.running());
     }

@@ -36,6 +36,7 @@
 #include "tests/support/MenuPlacement.h"
 #include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Settle.h"
 #include "tests/support/UnreachableLogin.h"
 
 #include <algorithm>
@@ -142,11 +143,9 @@ protected:
     void waitForComputer()
     {
         // No frames while the search runs: on a slow machine the clocks
-        // would move on. Its answer is then taken on a frame.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (screen->controller().computerThinking() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int i = 0; i < 50 && screen->controller().computerBusy(); ++i) engine->step();
+        // would move on. Its answer is then taken on a frame that stands still.
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return !screen->controller().computerThinking(); }));
+        ASSERT_TRUE(qptest::settle([&] { return !screen->controller().computerBusy(); }));
         engine->step();
     }
     int stoneColour(int x, int y) const { return screen->getBoard()->model().cells[x * 15 + y].colour; }

@@ -2,6 +2,7 @@
 // A desktop portal of the test's own: a private bus daemon in the test's
 // scratch folder and a scripted file chooser on it.
 
+#include "tests/support/AnswerWait.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <dbus/dbus.h>
@@ -63,10 +64,10 @@ public:
             _failure = "dbus-daemon could not be started (not installed?)";
             return;
         }
-        // The address is its first line; a daemon that says nothing in ten
-        // seconds is of no use here.
+        // The address is its first line; a daemon that says nothing at all
+        // is of no use here.
         std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
         while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             pollfd ready{out[0], POLLIN, 0};
             if (::poll(&ready, 1, 100) <= 0) continue;
@@ -157,12 +158,10 @@ public:
         return _seen;
     }
     // What was seen once Close has come this often (it is noted on the
-    // portal's thread, after the caller has moved on), or after ten seconds.
+    // portal's thread, after the caller has moved on).
     Seen seenClosed(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seen().closed.size() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        qptest::waitWithoutFrames([&] { return seen().closed.size() >= count; });
         return seen();
     }
 

@@ -6,6 +6,7 @@
 
 #include "platform/PortalOpenFileChooser.h"
 #include "tests/game-records/FakePortal.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     }
 
     std::unique_ptr<PortalOpenFileChooser> chooser(std::unique_ptr<IOpenFileChooser> fallback = nullptr,
-                                                   std::chrono::milliseconds limit = std::chrono::seconds(20))
+                                                   std::chrono::milliseconds limit = qptest::kAnswerCeiling)
     {
         PortalOpenFileChooser::Options options;
         options.busAddress = bus->address();
@@ -67,16 +68,15 @@ protected:
         return std::make_unique<PortalOpenFileChooser>(std::move(fallback), options);
     }
 
-    // Polls as the frames would, for at most twenty seconds; nothing when
-    // no answer came.
+    // Polls as the frames would, until the answer; nothing when none came.
     static std::optional<std::optional<std::string>> ask(PortalOpenFileChooser& chooser)
     {
         std::optional<std::optional<std::string>> answer;
         chooser.chooseOpenFile(OpenFileRequest{}, [&](std::optional<std::string> path) { answer = std::move(path); });
-        for (int i = 0; i < 2000 && !answer; ++i) {
-            chooser.poll();
-            if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        qptest::waitWithoutFrames([&] {
+            if (!answer) chooser.poll();
+            return answer.has_value();
+        });
         return answer;
     }
 

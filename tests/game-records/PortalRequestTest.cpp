@@ -5,6 +5,7 @@
 
 #include "platform/PortalRequest.h"
 #include "tests/game-records/FakePortal.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,10 @@ protected:
         return call;
     }
 
-    // Reads the bus for at most ten seconds; nothing when no Response came.
+    // Reads the bus until the Response; nothing when none came.
     std::optional<std::optional<std::string>> answerOf(PortalRequest& request)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
         while (std::chrono::steady_clock::now() < deadline && dbus_connection_read_write(connection, 20)) {
             while (DBusMessage* message = dbus_connection_pop_message(connection)) {
                 const PortalRequest::Step step = request.take(message);

@@ -5,6 +5,7 @@
 // window leaves the request to the next.
 
 #include "platform/ProgramOpenFileChooser.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,15 @@ std::string readWhole(const std::string& path)
     return text.str();
 }
 
-// Polls the way the frames would, until the answer or a deadline far past
-// what starting a script takes on a busy machine.
+// Polls the way the frames would, until the answer; nothing when none came.
 std::optional<std::optional<std::string>> runChooser(ProgramOpenFileChooser& chooser)
 {
     std::optional<std::optional<std::string>> answer;
     chooser.chooseOpenFile(OpenFileRequest{}, [&](std::optional<std::string> path) { answer = std::move(path); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!answer && std::chrono::steady_clock::now() < deadline) {
-        chooser.poll();
-        if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    qptest::waitWithoutFrames([&] {
+        if (!answer) chooser.poll();
+        return answer.has_value();
+    });
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include "game/renju/RenjuAI.h"
 #include "game/renju/RenjuEngine.h"
 #include "game/renju/RenjuSearch.h"
+#include "tests/support/AnswerWait.h"
 
 using namespace renju_test;
 using renju::squareOf;
@@ -229,7 +230,7 @@ private:
 
 void waitUntilBusy(renju::RenjuEngine& engine, const SearchWorker& worker)
 {
-    while (!engine.busy() && worker.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qptest::waitWithoutFrames([&] { return engine.busy() || !worker.running(); });
 }
 
 TEST(RenjuSearch, StopFlagEndsALongSearch)

@@ -9,6 +9,7 @@
 
 #include "game/gomoku/GomokuAI.h"
 #include "tests/game-rules/BoardPicture.h"
+#include "tests/support/AnswerWait.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ TEST(GomokuAI, StopFlagFromAnotherThreadEndsADeepSearch)
     auto done = std::async(std::launch::async, [&] { ai.search(x, y, 40); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ai.setStopFlag(1);
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "search did not stop";
+    ASSERT_EQ(done.wait_for(qptest::kAnswerCeiling), std::future_status::ready) << "search did not stop";
     ASSERT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15);
     EXPECT_TRUE(isEmpty(ai, x, y));
     Snapshot after(ai);
@@ -369,7 +370,7 @@ TEST(GomokuAI, ClockLimitedSearchAnswersAndLeavesNoStopBehind)
     for (int round = 0; round < 2; ++round) {
         int x = -1, y = -1;
         auto done = std::async(std::launch::async, [&] { ai.search(x, y, 0); });
-        ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(done.wait_for(qptest::kAnswerCeiling), std::future_status::ready);
         ASSERT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15) << round;
         EXPECT_TRUE(isEmpty(ai, x, y));
         EXPECT_EQ(ai.getStopFlag(), 0) << "the engine's own time-out is not a game over";

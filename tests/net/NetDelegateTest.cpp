@@ -408,7 +408,7 @@ TEST(BrokenConnection, QueuedMessagesGoOutWholeOnTheNextConnection)
     const size_t before = server.received(7, 1).size();
 
     ASSERT_TRUE(client.connect());
-    ASSERT_TRUE(server.waitForMessage(7, 1, before + queued, 30s)) << server.received(7, 1).size() - before;
+    ASSERT_TRUE(server.waitForMessage(7, 1, before + queued)) << server.received(7, 1).size() - before;
     std::vector<uint32_t> numbers;
     for (const ReceivedMessage& message : server.received(7, 1)) {
         if (message.session == 2) {
@@ -625,6 +625,7 @@ namespace {
 // connected and until its send buffer is full, readable only with data waiting.
 TEST(SocketReadiness, WritableWhileTheSendBufferHasRoomReadableWithDataWaiting)
 {
+    const int ceilingMs = int(std::chrono::milliseconds(qptest::kAnswerCeiling).count());
     Socket none;
     EXPECT_FALSE(none.isWritable());
     EXPECT_FALSE(none.isReadable());
@@ -644,13 +645,13 @@ TEST(SocketReadiness, WritableWhileTheSendBufferHasRoomReadableWithDataWaiting)
     ASSERT_TRUE(socket.connect());
     const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(peer, 0);
-    ASSERT_TRUE(socket.waitFor(Socket::kWritable, 10000));
+    ASSERT_TRUE(socket.waitFor(Socket::kWritable, ceilingMs));
     EXPECT_TRUE(socket.isWritable());
     EXPECT_FALSE(socket.isReadable());
 
     const uint8_t byte = 7;
     ASSERT_EQ(::send(peer, &byte, 1, MSG_NOSIGNAL), 1);
-    ASSERT_TRUE(socket.waitFor(Socket::kReadable, 10000));
+    ASSERT_TRUE(socket.waitFor(Socket::kReadable, ceilingMs));
     EXPECT_TRUE(socket.isReadable());
 
     // The peer reads nothing: sending until the socket would block fills

@@ -4,6 +4,7 @@
 
 #include "net/NetDelegate.h"
 #include "tests/server/Bytes.h"
+#include "tests/support/AnswerWait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@ public:
         Bytes payload;
     };
 
-    static constexpr std::chrono::milliseconds kWait{5000};
+    static constexpr std::chrono::milliseconds kWait = qptest::kAnswerCeiling;
 
     ~TestClient() override { stopNetworkThread(); }
 

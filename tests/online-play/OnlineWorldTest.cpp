@@ -33,7 +33,6 @@ struct TableClock {
 World::Options quietWorld(const std::shared_ptr<TableClock>& clock)
 {
     World::Options options;
-    options.lifetime = std::chrono::seconds(120);
     options.lifeEvery = std::chrono::milliseconds(0);
     options.playerId = kPlayerId;
     options.opponent.level = 0;
@@ -81,7 +80,7 @@ protected:
 
     // The world's servers and the computer's search run on real time, which
     // a busy machine stretches: a minute before a wait gives up.
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done, std::chrono::seconds(60)); }
+    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
 
     const tagGameListItem& row(uint16_t table) { return *room->session().tables().findItem(table); }
     // The block is packed: its names are copied out before they are read.

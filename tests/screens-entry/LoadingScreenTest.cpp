@@ -145,25 +145,23 @@ TEST_P(StartUpTest, TheBarFillsAndTheLoginSceneFollows)
     std::vector<std::string> statusTexts;
     int highestPercent = 0;
     bool shot = false;
-    const bool reached = settle(
-        [&] {
-            if (global->getLoginMainLayer()) return true;
-            if (LoadingLayer* loading = global->getLoadingLayer()) {
-                // "UpdateInfo" is the label's text until the kit's first notice.
-                Label* info = loading->getUpdateInfoLabel();
-                if (info && info->isVisible() && info->getString() != "UpdateInfo") {
-                    if (statusTexts.empty() || statusTexts.back() != info->getString())
-                        statusTexts.push_back(info->getString());
-                }
-                highestPercent = std::max(highestPercent, loading->getLoadingPercent());
-                if (!shot && service == Service::None && highestPercent >= 50) {
-                    shot = true;
-                    engine->screenshot("entry_loading_screen");
-                }
+    const bool reached = settle([&] {
+        if (global->getLoginMainLayer()) return true;
+        if (LoadingLayer* loading = global->getLoadingLayer()) {
+            // "UpdateInfo" is the label's text until the kit's first notice.
+            Label* info = loading->getUpdateInfoLabel();
+            if (info && info->isVisible() && info->getString() != "UpdateInfo") {
+                if (statusTexts.empty() || statusTexts.back() != info->getString())
+                    statusTexts.push_back(info->getString());
             }
-            return false;
-        },
-        std::chrono::milliseconds(20000));
+            highestPercent = std::max(highestPercent, loading->getLoadingPercent());
+            if (!shot && service == Service::None && highestPercent >= 50) {
+                shot = true;
+                engine->screenshot("entry_loading_screen");
+            }
+        }
+        return false;
+    });
     ASSERT_TRUE(reached);
     EXPECT_EQ(highestPercent, 100);
     EXPECT_FALSE(global->isStartupLoading());
@@ -222,7 +220,7 @@ TEST_F(StartUpTest, TheFirstFrameReadsAndTheBarClearsTheHealthAdvice)
     EXPECT_GE(bar.y0 - text.y1, 3) << "the advice ends on row " << text.y1 << ", the bar starts on row " << bar.y0;
     engine->screenshot("entry_loading_full_bar");
 
-    ASSERT_TRUE(settle([&] { return global->getLoginMainLayer() != nullptr; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(settle([&] { return global->getLoginMainLayer() != nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateOutcomes, StartUpTest,

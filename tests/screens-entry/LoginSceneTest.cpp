@@ -248,7 +248,8 @@ TEST_F(LoginSceneTest, TypedAccountAndPasswordLogOnAndReachTheMainScene)
     login->onButton(login->getLoginButton(), Widget::TouchEventType::ENDED);
     EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton()));
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
-    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    // The logon's end may come after its records; the scene is built by a timer after it.
+    ASSERT_TRUE(qptest::stepUntil([&] { return host.gameScenesBuilt > 0; }, 0.05f));
     EXPECT_EQ(host.gameScenesBuilt, 1);
     EXPECT_EQ(manager->getAccountRecords().front().account, "player01");
     manager->tick();
@@ -330,7 +331,8 @@ TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
     settleFor(std::chrono::milliseconds(200));
     EXPECT_EQ(requestsFrom(server, 0), (std::vector<std::string>{"1/4", "1/2"}));
-    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    // The logon's end may come after its records; the scene is built by a timer after it.
+    ASSERT_TRUE(qptest::stepUntil([&] { return host.gameScenesBuilt > 0; }, 0.05f));
     EXPECT_EQ(host.gameScenesBuilt, 1);
 }
 
@@ -350,7 +352,8 @@ TEST_F(LoginSceneTest, APressAfterAnAcceptedCheckLogsOnOverANewConnection)
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
     EXPECT_EQ(boxes(), 0u);
     EXPECT_EQ(server.received(1, 4).size(), 1u);
-    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    // The logon's end may come after its records; the scene is built by a timer after it.
+    ASSERT_TRUE(qptest::stepUntil([&] { return host.gameScenesBuilt > 0; }, 0.05f));
     EXPECT_EQ(host.gameScenesBuilt, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "screens/login/NameLibrary.h"
 #include "screens/login/RegisterLayer.h"
 #include "screens/login/RegistrationCheck.h"
+#include "tests/support/Settle.h"
 
 #include <chrono>
 #include <thread>
@@ -97,10 +98,7 @@ protected:
         EntryTest::SetUp();
         ResourceManager* resources = ResourceManager::getInstance();
         resources->loadWordFilter();
-        for (int i = 0; i < 200 && !resources->isLoaded(); ++i) {
-            engine->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        ASSERT_TRUE(qptest::settle([&] { return resources->isLoaded(); }));
         form = RegisterLayer::create();
         showInScene(form);
         form->show(true);

@@ -12,6 +12,7 @@
 #include "tests/screens-login/LoginFakes.h"
 #include "tests/screens-login/LoopbackWebServer.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Settle.h"
 
 #include <chrono>
 #include <functional>
@@ -55,31 +56,27 @@ protected:
     }
 
     // Frames without time passing: pumps and downloads run, timers stand still.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
+    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
+    // Ticks until the condition holds. After each tick frames run until what
+    // it set going (a connection, a download) has come to rest and been handed
+    // over, as in the second between two ticks of the program. The ticks pass
+    // no time: these are waits for answers, and the reply clock would give up
+    // on one a busy machine is slow to bring.
+    bool tickUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine->step(1, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    void settleFor(std::chrono::milliseconds duration)
-    {
-        const auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end) {
-            if (engine) engine->step(1, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    bool tickUntil(const std::function<bool()>& done, int ticks = 20)
-    {
-        for (int i = 0; i < ticks && !done(); ++i) {
-            manager->tick();
-            settle(done, std::chrono::milliseconds(300));
-        }
-        return done();
+        const auto atRest = [&] {
+            const int state = manager->getState();
+            return state != NET_CONNECTING && state != NET_CLOSING &&
+                manager->getStage() != LoginManager::kStageDownloading;
+        };
+        return qptest::settle([&] {
+            if (done()) return true;
+            manager->tick(0.f);
+            if (!qptest::settle([&] { return done() || atRest(); })) return false;
+            cocos2d::Director::getInstance()->mainLoop(0); // what came with the last change
+            return done();
+        });
     }
 
     LoopbackWebServer web;

@@ -7,6 +7,7 @@
 #include "platform/UpdateFacade.h"
 #include "platform/UpdaterLauncher.h"
 #include "tests/screens-login/LoopbackWebServer.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -100,17 +101,15 @@ protected:
         facade->CheckAppUpdate();
     }
     // Polls until an outcome (success, error, ready) arrives.
-    bool pollToOutcome(std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
+    bool pollToOutcome()
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
+        return qptest::waitWithoutFrames([&] {
             facade->PollCallback();
             for (const auto& e : recorder.events) {
                 if (e == "success" || e == "ready" || e.rfind("error", 0) == 0) return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+            return false;
+        });
     }
     void servePackage(const std::string& bytes, const std::string& digest, size_t announcedSize)
     {
@@ -295,17 +294,13 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableInTheGivenFolder)
     ASSERT_TRUE(UpdaterLauncher::launch(folder, "PCUpdate.exe", "RunByClient"));
     // The updater runs on its own: wait for its whole line, however busy the machine.
     std::string argument;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
+    qptest::waitWithoutFrames([&] {
         std::ifstream in(marker);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!text.empty() && text.back() == '\n') {
-            argument = text.substr(0, text.size() - 1);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > end) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        if (text.empty() || text.back() != '\n') return false;
+        argument = text.substr(0, text.size() - 1);
+        return true;
+    });
     EXPECT_EQ(argument, "RunByClient");
 }
 

@@ -87,22 +87,27 @@ protected:
     }
 
     // Frames without time passing: the pump and downloads run, timers stand still.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
+    // Ticks until the condition holds. After each tick frames run until what
+    // it set going (a connection, a download) has come to rest and been handed
+    // over, as in the second between two ticks of the program. The ticks pass
+    // no time: these are waits for answers, and the reply clock would give up
+    // on one a busy machine is slow to bring.
+    bool tickUntil(const std::function<bool()>& done)
     {
-        return qptest::settle(done, limit);
-    }
-    void settleFor(std::chrono::milliseconds duration)
-    {
-        settle([] { return false; }, duration);
-    }
-    // Ticks (with a short settle after each) until the condition holds.
-    bool tickUntil(const std::function<bool()>& done, int ticks = 20)
-    {
-        for (int i = 0; i < ticks && !done(); ++i) {
-            manager->tick();
-            settle(done, 300ms);
-        }
-        return done();
+        const auto atRest = [&] {
+            const int state = manager->getState();
+            return state != NET_CONNECTING && state != NET_CLOSING &&
+                manager->getStage() != LoginManager::kStageDownloading;
+        };
+        return qptest::settle([&] {
+            if (done()) return true;
+            manager->tick(0.f);
+            if (!qptest::settle([&] { return done() || atRest(); })) return false;
+            cocos2d::Director::getInstance()->mainLoop(0); // what came with the last change
+            return done();
+        });
     }
     bool reachAcceptedVersion()
     {
@@ -475,14 +480,22 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             EXPECT_TRUE(server.waitForSessionClosed(session));
         } else {
             // Two checks given up, with the configuration's download between
-            // them: on a loaded machine the download outlasts many short
-            // settles, so the bound is on ticks, not on how fast they go.
-            for (int tick = 0; tick < 40 * 10 && !stopped(); ++tick) {
-                manager->tick();
-                settle(stopped, 30ms);
-            }
-            ASSERT_TRUE(stopped());
-            EXPECT_GE(server.received(1, 4).size(), 2u);
+            // them. Ticks of a second time a check's silence only once it
+            // has reached the server; the connection and the download are
+            // waited for with ticks that pass no time.
+            const auto secondsUntil = [&](const std::function<bool()>& done) {
+                return qptest::settle([&] {
+                    if (done()) return true;
+                    manager->tick();
+                    return done();
+                });
+            };
+            const size_t checks = server.received(1, 4).size();
+            ASSERT_TRUE(tickUntil([&] { return server.received(1, 4).size() == checks + 1; }));
+            ASSERT_TRUE(secondsUntil([&] { return manager->getStage() != LoginManager::kStageStart; }));
+            ASSERT_TRUE(tickUntil([&] { return server.received(1, 4).size() == checks + 2; }));
+            ASSERT_TRUE(secondsUntil(stopped));
+            EXPECT_EQ(server.received(1, 4).size(), checks + 2);
         }
         EXPECT_EQ(messageTexts(), std::vector<std::u16string>{kConnectFailure});
         EXPECT_TRUE(loginForm.buttonsEnabled);

@@ -6,6 +6,7 @@
 #include "screens/login/IRecoveryConnection.h"
 #include "screens/login/IRecoveryHost.h"
 #include "screens/login/RecoveryConnection.h"
+#include "tests/support/AnswerWait.h"
 
 #include <chrono>
 #include <cstring>
@@ -93,17 +94,15 @@ public:
         RecoveryConnection::setServerAddress("127.0.0.1", _loopbackPort);
     }
 
-    // Pumps until done() holds; false after the time-out.
+    // Pumps until done() holds; false at the ceiling.
     template <typename Done>
-    bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
+    bool pumpUntil(Done done)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        return qptest::waitWithoutFrames([&] {
+            if (done()) return true;
             dispatchMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+            return done();
+        });
     }
 
 private:

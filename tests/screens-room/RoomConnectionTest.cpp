@@ -178,8 +178,7 @@ protected:
         room->takesUsers = true;
         enter(populous.port());
         ASSERT_TRUE(settle(
-            [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
-            std::chrono::seconds(30)));
+            [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; }));
     }
 
     TestServer server;
@@ -653,7 +652,7 @@ TEST_F(RoomConnection, LeavingWhileTheConnectionOpensClosesItOnceOpen)
             ++session;
             enter(server.port());
             if (seenOpen) {
-                const auto end = std::chrono::steady_clock::now() + 5s;
+                const auto end = std::chrono::steady_clock::now() + qptest::kAnswerCeiling;
                 while (room->connection().getState() == NET_CONNECTING && std::chrono::steady_clock::now() < end) {}
             }
             room->leaveRoom();
@@ -893,8 +892,7 @@ TEST_F(RoomConnection, UsersAreFoundByIdAtTheSameCostInRoomsOfAnySize)
         for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(last >> (8 * i));
         ASSERT_TRUE(populous.waitForSessions(1));
         for (int i = 0; i < kLines; ++i) populous.send(3, 221, line);
-        ASSERT_TRUE(settle([&] { return room->getUserManager().lookupCount().lookups >= entered.lookups + kLines; },
-                           std::chrono::seconds(30)));
+        ASSERT_TRUE(settle([&] { return room->getUserManager().lookupCount().lookups >= entered.lookups + kLines; }));
         const UserLookupCount chatted = room->getUserManager().lookupCount();
         cost.lookupsPerLine = double(chatted.lookups - entered.lookups) / kLines;
         cost.comparisonsPerLine = double(chatted.comparisons - entered.comparisons) / kLines;
@@ -983,8 +981,7 @@ TEST_F(RoomConnection, UserMessagesAndLeavingUsersCostTheSameInRoomsOfAnySize)
             const UserLookupCount room0 = manager.lookupCount();
             const LookupCount list0 = list->lookupCount();
             for (int i = 0; i < kMessages; ++i) populous.send(3, kind.sub, kind.body(last, i + 1));
-            ASSERT_TRUE(settle([&] { return manager.lookupCount().lookups >= room0.lookups + kMessages; },
-                               std::chrono::seconds(30)))
+            ASSERT_TRUE(settle([&] { return manager.lookupCount().lookups >= room0.lookups + kMessages; }))
                 << kind.name;
             costs.push_back(costPer(room0, manager.lookupCount(), list0, list->lookupCount(), kMessages));
         }
@@ -999,7 +996,7 @@ TEST_F(RoomConnection, UserMessagesAndLeavingUsersCostTheSameInRoomsOfAnySize)
             gone[4 + offsetof(tagUserStatus, userStatus)] = 0;
             populous.send(3, 104, gone);
         }
-        ASSERT_TRUE(settle([&] { return manager.UserCount() == 0; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(settle([&] { return manager.UserCount() == 0; }));
         EXPECT_EQ(list->getEntryCount(), 0);
         costs.push_back(costPer(room0, manager.lookupCount(), list0, list->lookupCount(), users));
         EXPECT_LE(manager.lookupCount().moved - room0.moved, 2u * users);
@@ -1150,8 +1147,7 @@ TEST_F(RoomConnection, TheShippedCrowdScriptFillsTheRoom)
 
     enter(server.port());
     ASSERT_TRUE(settle(
-        [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
-        std::chrono::seconds(30)));
+        [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; }));
     EXPECT_EQ(room->getUserManager().UserCount(), 30000u);
     ASSERT_NE(room->getUserManager().UserAt(29999), nullptr);
     EXPECT_EQ(room->getUserManager().UserAt(29999)->UserId(), 49999u);

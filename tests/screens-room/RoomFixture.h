@@ -365,14 +365,8 @@ protected:
     }
 
     // Frames without time passing: the pump runs, the room's timer does not.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
-    {
-        return qptest::settle(done, limit);
-    }
-    void settleFor(std::chrono::milliseconds duration)
-    {
-        settle([] { return false; }, duration);
-    }
+    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
 
     // One tick of the room's timer with the process-wide counter at `count`.
     void tickAt(int count)

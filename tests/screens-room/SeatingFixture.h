@@ -291,10 +291,7 @@ protected:
         cocos2d::UserDefault::destroyInstance();
     }
 
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
-    {
-        return qptest::settle(done, limit);
-    }
+    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
 
     tagGameServer gameServer(uint16_t kind) const
     {

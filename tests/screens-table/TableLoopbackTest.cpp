@@ -9,6 +9,7 @@
 #include "net/NetDelegate.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/QuietRooms.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,11 @@ public:
 
     bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        return qptest::waitWithoutFrames([&] {
+            if (done()) return true;
             dispatchMessages(0.f);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+            return done();
+        });
     }
     OpenWindow* find(uint16_t table)
     {

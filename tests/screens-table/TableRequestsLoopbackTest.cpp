@@ -17,6 +17,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/QuietRooms.h"
 #include "tests/support/WindowPopupQueue.h"
@@ -63,13 +64,11 @@ public:
     }
     bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        return qptest::waitWithoutFrames([&] {
+            if (done()) return true;
             dispatchMessages(0.f);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+            return done();
+        });
     }
 
     // ITableRoom

@@ -13,6 +13,7 @@
 #include "tests/server/Behaviour.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/ReceivedMessage.h"
+#include "tests/support/AnswerWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +42,7 @@ public:
     };
 
     static constexpr const char* kHost = "127.0.0.1";
-    static constexpr Milliseconds kDefaultWait{5000};
+    static constexpr Milliseconds kDefaultWait = qptest::kAnswerCeiling;
 
     TestServer();
     explicit TestServer(const Options& options);
@@ -94,7 +95,7 @@ public:
     int sessionCount() const;
     bool isSessionOpen(int session) const;
 
-    // Bounded waits; false on time-out. A message counts as received once
+    // Waits for the client, bounded only by the ceiling; false on time-out. A message counts as received once
     // the answers its behaviour queued at once are in the transcript (those
     // after a pause come later).
     bool waitForMessage(uint16_t mainCommand, uint16_t subCommand, size_t count = 1,

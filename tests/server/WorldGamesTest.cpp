@@ -28,7 +28,6 @@ namespace worldgames {
 using Point = std::array<uint8_t, 2>;
 using Stones = std::vector<std::array<uint8_t, 3>>;
 
-constexpr std::chrono::milliseconds kAnswerDeadline{30000};
 constexpr uint32_t kMainMillis = 10 * 60000;
 constexpr uint32_t kThinkMillis = 3000; // the player's time per move, on the test's clock
 constexpr uint16_t kNone = 0xFFFF;
@@ -288,7 +287,7 @@ class WorldTables_ : public ::testing::Test {
 protected:
     World::Options quietWorld()
     {
-        World::Options options = worldtest::quietWorld(std::chrono::seconds(120));
+        World::Options options = worldtest::quietWorld();
         options.opponent.mainMillis = kMainMillis;
         options.opponent.drawAfterMoves = kDrawAfter;
         options.opponent.clock = [clock = _clock] { return clock->now(); };
@@ -303,16 +302,14 @@ protected:
     std::optional<TestClient::Message> awaited(size_t from, uint16_t main, uint16_t sub, uint32_t userId = 0)
     {
         std::optional<TestClient::Message> found;
-        client.pumpUntil(
-            [&] {
-                const auto all = client.delivered();
-                for (size_t i = from; i < all.size() && !found; ++i)
-                    if (all[i].mainCommand == main && all[i].subCommand == sub &&
-                        (userId == 0 || longAt(all[i].payload, 0) == userId))
-                        found = all[i];
-                return found.has_value();
-            },
-            kAnswerDeadline);
+        client.pumpUntil([&] {
+            const auto all = client.delivered();
+            for (size_t i = from; i < all.size() && !found; ++i)
+                if (all[i].mainCommand == main && all[i].subCommand == sub &&
+                    (userId == 0 || longAt(all[i].payload, 0) == userId))
+                    found = all[i];
+            return found.has_value();
+        });
         return found;
     }
     // "main/sub" of the messages from `from` on.
@@ -404,17 +401,15 @@ protected:
         Bytes body = words({_table});
         for (uint8_t value : {(*point)[0], (*point)[1], colour, uint8_t(now.moves.size() + 1)}) body.push_back(value);
         send(200, 1, body);
-        client.pumpUntil(
-            [&] {
-                size_t moves = 0, ends = 0;
-                const auto all = client.delivered();
-                for (size_t i = from; i < all.size(); ++i) {
-                    moves += all[i].mainCommand == 200 && all[i].subCommand == 101;
-                    ends += all[i].mainCommand == 200 && all[i].subCommand == 118;
-                }
-                return ends > 0 || moves >= 2;
-            },
-            kAnswerDeadline);
+        client.pumpUntil([&] {
+            size_t moves = 0, ends = 0;
+            const auto all = client.delivered();
+            for (size_t i = from; i < all.size(); ++i) {
+                moves += all[i].mainCommand == 200 && all[i].subCommand == 101;
+                ends += all[i].mainCommand == 200 && all[i].subCommand == 118;
+            }
+            return ends > 0 || moves >= 2;
+        });
         return !over();
     }
     void playTo(size_t stones)
@@ -627,7 +622,7 @@ TEST_F(WorldTables_, EveryListedServerIsTheRoomItsCardPromises)
     ASSERT_TRUE(login.connect());
     ASSERT_TRUE(login.waitForEvent("connected"));
     login.sendRequest(2, 1, nullptr, 0);
-    ASSERT_TRUE(login.pumpUntil([&] { return !login.delivered().empty(); }, kAnswerDeadline));
+    ASSERT_TRUE(login.pumpUntil([&] { return !login.delivered().empty(); }));
     const Bytes list = login.delivered()[0].payload;
     ASSERT_EQ(list.size(), 148u * World::kGameServers);
     std::vector<uint16_t> kinds;
@@ -639,7 +634,7 @@ TEST_F(WorldTables_, EveryListedServerIsTheRoomItsCardPromises)
         ASSERT_TRUE(room.connect());
         ASSERT_TRUE(room.waitForEvent("connected"));
         room.sendRequest(1, 1, nullptr, 0);
-        ASSERT_TRUE(room.pumpUntil([&] { return room.delivered().size() >= 2; }, kAnswerDeadline));
+        ASSERT_TRUE(room.pumpUntil([&] { return room.delivered().size() >= 2; }));
         ASSERT_EQ(room.delivered()[1].subCommand, 101);
         EXPECT_EQ(wordAt(room.delivered()[1].payload, 4), kind);
     }

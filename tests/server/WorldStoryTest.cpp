@@ -29,7 +29,6 @@ using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
 
 constexpr uint32_t kPlayer = 1001;
-constexpr std::chrono::milliseconds kStoryDeadline{30000};
 // The computer thinks a minute before each move, on the tables' clock.
 constexpr std::chrono::milliseconds kThink{60000};
 
@@ -115,7 +114,7 @@ protected:
         EXPECT_TRUE(client.waitForEvent("connected"));
         for (const auto& [command, body] : requests)
             client.sendRequest(uint16_t(command >> 16), uint16_t(command), body.data(), body.size());
-        EXPECT_TRUE(client.pumpUntil([&] { return done(client.delivered()); }, kStoryDeadline));
+        EXPECT_TRUE(client.pumpUntil([&] { return done(client.delivered()); }));
         return client.delivered();
     }
     // The body of the first reply (main, sub) to one request.
@@ -759,14 +758,12 @@ TEST_F(WorldStory, AGamePaysWhatItsEndAnnouncesAndTheRecordKeepsIt)
     auto send = [&](uint16_t main, uint16_t sub, const Bytes& body) { worldtest::sendTo(client, main, sub, body); };
     auto awaited = [&](size_t from, uint16_t main, uint16_t sub) -> std::optional<Bytes> {
         std::optional<Bytes> found;
-        client.pumpUntil(
-            [&] {
-                const auto all = client.delivered();
-                for (size_t i = from; i < all.size() && !found; ++i)
-                    if (all[i].mainCommand == main && all[i].subCommand == sub) found = all[i].payload;
-                return found.has_value();
-            },
-            kStoryDeadline);
+        client.pumpUntil([&] {
+            const auto all = client.delivered();
+            for (size_t i = from; i < all.size() && !found; ++i)
+                if (all[i].mainCommand == main && all[i].subCommand == sub) found = all[i].payload;
+            return found.has_value();
+        });
         return found;
     };
     auto count = [&](size_t from, uint16_t main, uint16_t sub) {
@@ -971,7 +968,7 @@ TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
     auto heartbeat = [&] {
         const size_t before = client.delivered().size();
         worldtest::sendTo(client, 1, 210);
-        return client.pumpUntil([&] { return client.delivered().size() > before; }, kStoryDeadline);
+        return client.pumpUntil([&] { return client.delivered().size() > before; });
     };
     const Bytes freeStyle = {1, 0};
     worldtest::sendTo(client, 3, 12, freeStyle);
@@ -988,7 +985,7 @@ TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
     ASSERT_TRUE(heartbeat());
     EXPECT_FALSE(seated());
     tables->millis += kThink.count();
-    EXPECT_TRUE(client.pumpUntil(seated, kStoryDeadline)) << "found once the tables' clock has run";
+    EXPECT_TRUE(client.pumpUntil(seated)) << "found once the tables' clock has run";
 }
 
 namespace {
@@ -1010,14 +1007,12 @@ public:
     std::optional<Bytes> have(uint16_t main, uint16_t sub, size_t from = 0)
     {
         std::optional<Bytes> body;
-        client.pumpUntil(
-            [&] {
-                const auto all = client.delivered();
-                for (size_t i = from; i < all.size(); ++i)
-                    if (all[i].mainCommand == main && all[i].subCommand == sub) return (body = all[i].payload), true;
-                return false;
-            },
-            kStoryDeadline);
+        client.pumpUntil([&] {
+            const auto all = client.delivered();
+            for (size_t i = from; i < all.size(); ++i)
+                if (all[i].mainCommand == main && all[i].subCommand == sub) return (body = all[i].payload), true;
+            return false;
+        });
         return body;
     }
     // Without waiting: what has come from `from` on.
@@ -1188,15 +1183,13 @@ TEST_F(WorldStory, APairingRoomListsItsGamesAndTheLifeSpeaksOnTheBanners)
     room.settled();
     tables->millis += kThink.count();
     uint16_t table = 0xFFFF;
-    room.client.pumpUntil(
-        [&] {
-            const auto all = room.client.delivered();
-            for (size_t i = from; i < all.size(); ++i)
-                if (all[i].mainCommand == 3 && all[i].subCommand == 104 && u32At(all[i].payload, 0) == kPlayer)
-                    table = u16At(all[i].payload, 5);
-            return table != 0xFFFF;
-        },
-        kStoryDeadline);
+    room.client.pumpUntil([&] {
+        const auto all = room.client.delivered();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].mainCommand == 3 && all[i].subCommand == 104 && u32At(all[i].payload, 0) == kPlayer)
+                table = u16At(all[i].payload, 5);
+        return table != 0xFFFF;
+    });
     ASSERT_NE(table, 0xFFFF) << "paired";
     from = room.settled();
     Bytes ready;

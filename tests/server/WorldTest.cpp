@@ -18,8 +18,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::chrono::milliseconds kAnswerDeadline{30000};
-
 Bytes words(std::initializer_list<uint16_t> values)
 {
     Bytes bytes;
@@ -51,7 +49,7 @@ protected:
         };
         // A deadline, not a speed: his first search builds the engine's tables,
         // which takes seconds on a busy machine under the sanitizers.
-        client.pumpUntil([&] { return lines().size() >= count; }, kAnswerDeadline);
+        client.pumpUntil([&] { return lines().size() >= count; });
         return lines();
     }
     Bytes lastBody() const
@@ -371,7 +369,7 @@ TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
     LoginBehaviours::putU32(pair, played[0].id);
     LoginBehaviours::putU32(pair, played[0].id);
     plaza.sendRequest(6, 104, pair.data(), pair.size());
-    ASSERT_TRUE(plaza.pumpUntil([&] { return plaza.delivered().size() >= 2; }, kAnswerDeadline));
+    ASSERT_TRUE(plaza.pumpUntil([&] { return plaza.delivered().size() >= 2; }));
     const auto answers = plaza.delivered();
     ASSERT_EQ(answers[0].subCommand, 101);
     ASSERT_EQ(answers[0].payload.size(), 4u * 139) << "the game played, then the three others";

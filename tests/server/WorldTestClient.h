@@ -12,10 +12,9 @@
 
 namespace worldtest {
 
-inline World::Options quietWorld(std::chrono::seconds lifetime = std::chrono::seconds(60))
+inline World::Options quietWorld()
 {
     World::Options options;
-    options.lifetime = lifetime;
     options.lifeEvery = std::chrono::milliseconds(0);
     options.opponent.level = 0;
     options.opponent.think = std::chrono::milliseconds(0);

@@ -8,6 +8,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/SilentPort.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/RecordingLogon.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ protected:
         ASSERT_TRUE(plazaServer.waitForMessage(14, 100));
     }
 
-    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-
     TestServer plazaServer;
     QuietView view;
     qptest::RecordingLogon logon;
@@ -70,10 +61,10 @@ TEST_F(PlazaSessionLogon, TheLogonConnectionClosesOrderlyOnceThePlazaConnects)
     TestServer login;
     connectLogon(login.port());
     ASSERT_TRUE(logon.connect());
-    ASSERT_TRUE(waitFor([&] { return logon.getState() == NET_CONNECTED; }));
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return logon.getState() == NET_CONNECTED; }));
     enterPlaza();
     ASSERT_TRUE(login.waitForSessionClosed(1));
-    EXPECT_TRUE(waitFor([&] { return logon.getState() == NET_CLOSED; }));
+    EXPECT_TRUE(qptest::waitWithoutFrames([&] { return logon.getState() == NET_CLOSED; }));
 }
 
 TEST_F(PlazaSessionLogon, ALogonConnectionStillConnectingIsLeftAlone)
@@ -100,7 +91,7 @@ TEST_F(PlazaSessionLogon, AServerListOnItsWayKeepsTheLogonConnectionOpen)
     logon.sendRequest(2, 1);
     ASSERT_TRUE(login.waitForMessage(2, 1));
     enterPlaza();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] {
         logon.dispatchMessages();
         return logon.received().size() == 3;
     }));

@@ -6,6 +6,7 @@
 #include "tests/server/Bytes.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -196,13 +197,11 @@ protected:
 
     bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        return qptest::waitWithoutFrames([&] {
+            if (done()) return true;
             session.connection().dispatchMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+            return done();
+        });
     }
 
     // "main/sub id" of what one connection carried.

@@ -39,8 +39,39 @@ screen_width=2000
 screen_height=900
 expected_window="1600x900+0+0"
 source "$(dirname "$0")/../../tools/xvfb-display.sh"
+# Every wait for the program or the X server ends on what it waits for; this
+# ceiling only ends a run that would otherwise hang, never a slow one.
+ceiling=60
 start_xvfb 91 160 "$screen_width" "$screen_height" "$work/xvfb.log"
 export DISPLAY=":$display"
+
+# Runs the command given until it succeeds, every 0.1 s up to the ceiling;
+# fails at the ceiling.
+wait_until() {
+  local end=$((SECONDS + ceiling))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# True when the window (a number) is the top one of the display.
+on_top() {
+  local topmost
+  topmost=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+  [ -n "$1" ] && [ -n "$topmost" ] && [ "$((topmost))" -eq "$(($1))" ]
+}
+# True once the covering xlogo shows its window, which it names in `cover`.
+cover_shown() {
+  cover=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n 1)
+  [ -n "$cover" ]
+}
+# True when a screenshot shows the strip right of the first 1600 columns drawn.
+strip_drawn() {
+  xwd -root -silent >"$work/display.xwd" 2>/dev/null && convert "xwd:$work/display.xwd" "png:$shot" 2>/dev/null || return 1
+  local brightest
+  brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
+  awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'
+}
 
 # One run of the program with the given SDL render driver ("" = SDL's choice;
 # "software" = SDL's software renderer, which our own rasteriser draws for).
@@ -52,8 +83,8 @@ run_once() {
 
   # Wait until the program has drawn something that is not black.
   shot="$work/display.png"
-  local drawn=no status=""
-  for _ in $(seq 1 60); do
+  local drawn=no status="" end=$((SECONDS + ceiling))
+  while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.5
     kill -0 "$app_pid" 2>/dev/null || break
     if xwd -root -silent >"$work/display.xwd" 2>/dev/null && convert "xwd:$work/display.xwd" "png:$shot" 2>/dev/null; then
@@ -94,9 +125,13 @@ run_once() {
   # running copy's window (here from under another one); the first lives on.
   xlogo -geometry 500x400+100+100 >/dev/null 2>&1 &
   cover_pid=$!
-  sleep 1
+  local cover=""
+  if ! wait_until cover_shown || ! wait_until on_top "$cover"; then
+    echo "smoke: the covering window did not come up" >&2
+    exit 1
+  fi
   set +e
-  env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} timeout 30 "$program" >"$work/second.log" 2>&1
+  env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} timeout "$ceiling" "$program" >"$work/second.log" 2>&1
   local second=$?
   set -e
   if [ "$second" -eq 124 ] || ! grep -q "another copy is already running" "$work/second.log" || ! kill -0 "$app_pid" 2>/dev/null; then
@@ -104,13 +139,13 @@ run_once() {
     cat "$work/second.log" >&2 || true
     exit 1
   fi
-  sleep 0.5
-  local topmost
-  topmost=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+  # The running copy raises its window when it hears of the second.
+  local raised=yes
+  wait_until on_top "$window" || raised=no
   kill "$cover_pid" 2>/dev/null || true
   wait "$cover_pid" 2>/dev/null || true
   cover_pid=""
-  if [ "$((topmost))" -ne "$window" ]; then
+  if [ "$raised" != yes ]; then
     echo "smoke: the second copy did not raise the running copy's window:" >&2
     xwininfo -root -children >&2 || true
     exit 1
@@ -129,11 +164,12 @@ run_once() {
       exit 1
     fi
   done
-  xwd -root -silent >"$work/display.xwd" && convert "xwd:$work/display.xwd" "png:$shot"
+  # The strip right of the first 1600 columns is drawn at 1900 wide, once
+  # the program has drawn at the new size.
+  local grown=yes
+  wait_until strip_drawn || grown=no
   cp "$shot" "$shots/$name-resized.png"
-  # The strip right of the first 1600 columns is drawn at 1900 wide.
-  brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
-  if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then
+  if [ "$grown" != yes ]; then
     echo "smoke: the picture did not grow with the window (render driver '$driver')" >&2
     exit 1
   fi
@@ -154,7 +190,8 @@ run_once() {
 
   # End it the way a session manager would; it must leave through its normal exit.
   kill -TERM "$app_pid"
-  for _ in $(seq 1 100); do
+  local end=$((SECONDS + ceiling))
+  while [ "$SECONDS" -lt "$end" ]; do
     if ! kill -0 "$app_pid" 2>/dev/null; then
       set +e; wait "$app_pid"; status=$?; set -e
       break

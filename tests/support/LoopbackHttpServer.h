@@ -4,6 +4,8 @@
 // than it sends (a body cut short) or never answer at all. Routes can change
 // while it runs and every request is counted per path.
 
+#include "tests/support/AnswerWait.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -98,9 +100,12 @@ private:
     {
         std::string request;
         char buffer[1024];
+        // The request may be slow to come from a busy client: the ceiling only
+        // ends one that never comes.
+        const int ceilingMs = int(std::chrono::milliseconds(qptest::kAnswerCeiling).count());
         while (request.find("\r\n\r\n") == std::string::npos) {
             pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
+            if (::poll(&p, 1, ceilingMs) <= 0) break;
             ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             request.append(buffer, size_t(n));

@@ -6,15 +6,13 @@
 // thread, and a small, busy machine may take seconds to answer.
 
 #include "engine/base/Director.h"
+#include "tests/support/AnswerWait.h"
 
 #include <chrono>
 #include <functional>
 #include <thread>
 
 namespace qptest {
-
-// Generous: a CI machine has two cores and runs several test programs at once.
-inline constexpr std::chrono::seconds kAnswerCeiling{60};
 
 // Frames without time passing: the connections' pumps and the downloads run,
 // timers and actions stand still. False when the condition still fails at
@@ -42,18 +40,6 @@ inline bool stepUntil(const std::function<bool()>& done, float dt = 0.04f,
     while (!settle(done, std::chrono::milliseconds(20))) {
         if (std::chrono::steady_clock::now() > end) return false;
         cocos2d::Director::getInstance()->mainLoop(dt);
-    }
-    return true;
-}
-
-// Waits without frames: the client's threads and the servers run, and
-// nothing is taken off the connections' queues. False at the limit.
-inline bool waitWithoutFrames(const std::function<bool()>& done, std::chrono::milliseconds limit = kAnswerCeiling)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

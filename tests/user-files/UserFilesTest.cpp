@@ -23,6 +23,7 @@
 #include "features/records/IntroductionPanel.h"
 #include "features/society/SocietyChatRules.h"
 #include "screens/login/ServerConfigFile.h"
+#include "tests/support/AnswerWait.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,8 @@ bool plant(Planted what, const std::string& path, off_t hugeBytes)
     return false;
 }
 
-// Frees a reader held by the pipe at `path` once the deadline has passed (a
-// deadline no busy machine reaches for an open that does not wait), and
-// says so.
+// Frees a reader held by the pipe at `path` once the ceiling has passed (one
+// no busy machine reaches for an open that does not wait), and says so.
 class Watchdog {
 public:
     explicit Watchdog(std::string path) : _path(std::move(path)), _thread([this] { watch(); }) {}
@@ -96,7 +96,7 @@ private:
     void watch()
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        if (_wake.wait_for(lock, std::chrono::seconds(20), [this] { return _done; })) return;
+        if (_wake.wait_for(lock, qptest::kAnswerCeiling, [this] { return _done; })) return;
         _fired = true;
         // The writer's end, opened and closed again until the reader is done:
         // its open goes on, and its read meets the end.

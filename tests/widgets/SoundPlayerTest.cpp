@@ -8,6 +8,7 @@
 #include "common/SoundPlayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/AnswerWait.h"
 
 #include <chrono>
 #include <cstdio>
@@ -71,13 +72,11 @@ protected:
 
     int playing() const { return AudioEngine::getPlayingAudioCount(); }
 
-    // Waits until the track stops or about five seconds pass, stepping no
-    // frame: its finish report stays queued for the UI thread.
-    void waitUntilStopped(uint16_t track)
+    // Waits until the track stops, stepping no frame: its finish report
+    // stays queued for the UI thread.
+    static bool waitUntilStopped(uint16_t track)
     {
-        for (int i = 0; i < 250 && isBackgroundMusicPlaying(track); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        return qptest::waitWithoutFrames([&] { return !isBackgroundMusicPlaying(track); });
     }
 
     fs::path folder;
@@ -130,8 +129,7 @@ TEST_F(SoundPlayerTest, SwitchesGateAndTracksReplaceEachOther)
     // reached the UI thread; the late report leaves the new track alone.
     playBackgroundMusic(7, false);
     EXPECT_TRUE(isBackgroundMusicPlaying(7));
-    waitUntilStopped(7);
-    EXPECT_FALSE(isBackgroundMusicPlaying(7));
+    EXPECT_TRUE(waitUntilStopped(7));
     playSoundEffect(8);
     ASSERT_EQ(playing(), 2);
     playBackgroundMusic(2, true);
