@@ -7,6 +7,7 @@
 
 #include "WorldWalkFixture.h"
 
+#include "common/CClientUserItem.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -14,6 +15,7 @@
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/profile/PresentListControl.h"
+#include "features/profile/RelationshipListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
 #include "features/society/SocietyListControls.h"
@@ -23,6 +25,7 @@
 #include "screens/plaza/ScrollNoticeLayer.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
+#include "widgets/CRichEditMessage.h"
 #include "widgets/PopupExpression.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/UserListControl.h"
