@@ -171,20 +171,9 @@ protected:
     // As start-up loads it; each screen and panel loads its own sheet itself.
     bool loadBuiltArt() { return builtArt.load(false, true); }
 
-    // Frames of 0.05 s until `done`; before each, the connections get real
-    // time to answer with the clock standing still. It gives up after 400
-    // frames (20 s of the screen's time) once a minute of real time has
-    // passed too: the servers and the computer's search may be slow on a
-    // busy machine, the screen's clock is not.
-    bool stepUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int i = 0; i < 400 || std::chrono::steady_clock::now() < deadline; ++i) {
-            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
-            engine->step(1, 0.05f);
-        }
-        return done();
-    }
+    // Frames of 0.05 s until `done`: the servers and the computer's search
+    // answer in their own time, the screen's timers run on the frames.
+    bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
     void clickCentre(Node* node)
     {
         ASSERT_NE(node, nullptr);
