@@ -22,6 +22,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/institute/PuzzleEngines.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/GameSettingModel.h"
@@ -1100,10 +1101,14 @@ TEST_F(ScenePopupsTest, ThePuzzleEventsGiveUpQuestionQueuesInTheMainScene)
     enterMainScene();
     PlazaLayer* plaza = game->getPlazaLayer();
     plaza->switchPanel(PlazaPanelId::PuzzleMatch);
+    PuzzleMatchBoard* board = plaza->getPuzzleMatchPanel()->getEventBoard();
+    ASSERT_NE(board, nullptr);
+    // The puzzles' clock stands still: no event's time limit is known here,
+    // so on a running clock each puzzle is lost after its first second.
+    board->useModel(std::make_unique<PuzzleFreeStyleEngine>(), [] { return int64_t(0); }, {});
     const uint8_t questions[44] = {}; // the join granted: ten puzzles
     plaza->session().onMessage(10 | (uint32_t(531) << 16), questions, sizeof questions);
     engine->step(2);
-    PuzzleMatchBoard* board = plaza->getPuzzleMatchPanel()->getEventBoard();
     ASSERT_TRUE(board->isVisible());
     const size_t before = game->getPopupCount();
     press(board->getExitButton());
