@@ -174,6 +174,18 @@ protected:
     // Frames of 0.05 s until `done`: the servers and the computer's search
     // answer in their own time, the screen's timers run on the frames.
     bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
+    // Until what the plaza server has sent so far is in: the present mark,
+    // flipped and sent behind it, is read after the rest; then set back.
+    bool plazaCaughtUp()
+    {
+        PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+        const bool marked = plaza->getPresentNoticeFlag();
+        for (const bool mark : {!marked, marked}) {
+            world.plaza().sendToAll(17, 109, {uint8_t(mark)});
+            if (!stepUntil([&] { return plaza->getPresentNoticeFlag() == mark; })) return false;
+        }
+        return true;
+    }
     void clickCentre(Node* node)
     {
         ASSERT_NE(node, nullptr);

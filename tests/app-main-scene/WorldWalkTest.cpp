@@ -1819,8 +1819,13 @@ TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
     for (const auto& proposal : proposals) {
         SCOPED_TRACE(proposal.answer);
         const size_t sent = world.plaza().received(16, 115).size();
+        const size_t moves = world.plaza().transcriptCount("S>C 16/111");
         clickCentre(propose);
         ASSERT_TRUE(institute->isAwaitingProposal());
+        // The button chooses its row again, whose moves, asked for anew, redraw
+        // the board: they are in before a point is chosen on it.
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return world.plaza().transcriptCount("S>C 16/111") > moves; }));
+        ASSERT_TRUE(plazaCaughtUp());
         wait(0.5f);
         engine->click(board->convertToWorldSpace(board->cellPosition(proposal.x, proposal.y)));
         engine->step(2);
