@@ -70,9 +70,10 @@ endfunction()
 
 # The slowest programs start first, so that on two cores no core waits alone at
 # the end for a long one started last (on a first run ctest knows no times).
-set(QP_SLOW_TESTS app_main_scene_tests:60 resources_test:35 game_offline_screen_test:25 screens_entry_scene_test:20
-  screens_table_screen_test:15 features_records_test:15 features_profile_test:50 online_play_seating_test:20
-  screens_room_tests:20 features_institute_tests:25 screens_table_model_test:20 game_rules_test:15)
+set(QP_SLOW_TESTS main_scene_placement_tests:90 main_scene_world_walk_tests:70 main_scene_hub_tests:60
+  resources_test:35 game_offline_screen_test:25 screens_entry_scene_test:20 screens_table_screen_test:15
+  features_records_test:15 features_profile_test:50 online_play_seating_test:20 screens_room_tests:20
+  features_institute_tests:25 screens_table_model_test:20 game_rules_test:15)
 
 option(QP_CHECKED_TESTS_ELSEWHERE "Leave the SANITIZE tests to the sanitizer build" OFF)
 

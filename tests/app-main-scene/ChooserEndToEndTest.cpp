@@ -21,7 +21,6 @@
 #include "tests/server/TestServer.h"
 #include "tests/support/Settle.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -85,12 +84,6 @@ protected:
         } else {
             unsetenv("APPDATA");
         }
-    }
-
-    // Frames with real time between them, so the network threads run.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
-    {
-        return qptest::settle(done, limit);
     }
 
     // The version check, the main scene, then the game building; the login

@@ -75,12 +75,10 @@ protected:
     {
         room = openLoopbackRoom(scene, plaza, game.port());
         ASSERT_NE(room, nullptr);
-        ASSERT_TRUE(settle(
-            [&] {
-                return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0 &&
-                    room->getUserManager().UserCount() == kMembers;
-            },
-            30s));
+        ASSERT_TRUE(settle([&] {
+            return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0 &&
+                room->getUserManager().UserCount() == kMembers;
+        }));
     }
 
     // The ids of the faces the plaza server was asked for, in order.

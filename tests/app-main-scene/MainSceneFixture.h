@@ -11,9 +11,11 @@
 #include "shell/GameGlobal.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/Settle.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/UnreachableLogin.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
@@ -108,16 +110,26 @@ protected:
         if (!folder.empty()) removeTree(folder);
     }
 
-    // Frames of 0.04 s covering the given seconds.
+    // Frames of 0.04 s covering the given seconds: for what this thread does
+    // on the screen's clock (a slide, a fade), never for another thread.
     void wait(float seconds) { engine->step(int(seconds / 0.04f + 0.5f)); }
 
-    bool stepUntil(const std::function<bool()>& condition, int limit = 300)
+    // Waits for what the loopback servers and the client's threads answer,
+    // through the one helper: each ends on its answer.
+    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
+    bool stepUntil(const std::function<bool()>& done, float dt = 0.04f) { return qptest::stepUntil(done, dt); }
+
+    // Frames of 0.04 s back to back until `done`, at most `seconds` of the
+    // screen's time: for what this thread alone does on its clock (a popup
+    // that closes itself), where the bound is the screen's own.
+    bool stepFramesUntil(const std::function<bool()>& done, float seconds)
     {
-        for (int i = 0; i < limit; ++i) {
-            if (condition()) return true;
+        for (int frame = int(seconds / 0.04f + 0.5f); !done(); --frame) {
+            if (frame == 0) return false;
             engine->step(1);
         }
-        return condition();
+        return true;
     }
 
     // The window, as the player sized it; the design space follows it.

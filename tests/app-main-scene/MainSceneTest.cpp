@@ -22,6 +22,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/institute/PuzzleEngines.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/GameSettingModel.h"
@@ -304,14 +305,14 @@ TEST_F(GameLayerTest, APopupClosingOutOfTurnLeavesTheQueue)
     game->addPopup(first);
     game->addPopup(second);
     game->addPopup(third);
-    ASSERT_TRUE(stepUntil([&] { return game->getPopupCount() == 2; }, 100));
+    ASSERT_TRUE(stepFramesUntil([&] { return game->getPopupCount() == 2; }, 4.0f));
     EXPECT_TRUE(first->getParent() && third->getParent()) << "the others stay on screen";
     PopupMessage* fourth = popup();
     game->addPopup(fourth);
     EXPECT_EQ(fourth->getLocalZOrder(), 997);
     fourth->closeCallback(fourth);
 
-    ASSERT_TRUE(stepUntil([&] { return game->getPopupCount() == 0; }, 200));
+    ASSERT_TRUE(stepFramesUntil([&] { return game->getPopupCount() == 0; }, 8.0f));
     PopupMessage* next = popup();
     game->addPopup(next);
     EXPECT_EQ(next->getLocalZOrder(), 1000) << "nothing dangling is left in the queue";
@@ -346,7 +347,7 @@ TEST_F(GameLayerTest, EscapeOpensOneQuitQuestionAndNoKeepsRunning)
     engine->tapKey(SDLK_ESCAPE);
     engine->step(1);
     EXPECT_TRUE(game->isQuitQuestionOpen());
-    ASSERT_TRUE(stepUntil([&] { return !game->isQuitQuestionOpen(); }, 30 * 25 + 100));
+    ASSERT_TRUE(stepFramesUntil([&] { return !game->isQuitQuestionOpen(); }, 34.0f));
     engine->tapKey(SDLK_ESCAPE);
     EXPECT_TRUE(game->isQuitQuestionOpen());
 }
@@ -914,7 +915,7 @@ TEST_P(RecordsOverThePlaza, IdleFramesDrawOnlyWhatTheMapShows)
 
     clickCentre(plaza->map().getPlazaMenuButton(1));
     ManualPanel* records = plaza->getManualPanel();
-    ASSERT_TRUE(stepUntil([&] { return records->isVisible(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return records->isVisible(); }, 12.0f));
     CGameLogic::MoveList moves;
     for (const tagStoneInfo& move : {tagStoneInfo{7, 7, 1}, tagStoneInfo{8, 8, 2}, tagStoneInfo{6, 6, 1}})
         moves.Add(move);
@@ -930,7 +931,7 @@ TEST_P(RecordsOverThePlaza, IdleFramesDrawOnlyWhatTheMapShows)
     EXPECT_EQ(records->getBoard()->model().shownCount(), 2);
     wait(1);
     clickCentre(records->getButton(ManualPanel::kClose));
-    ASSERT_TRUE(stepUntil([&] { return !records->isVisible(); }));
+    ASSERT_TRUE(stepFramesUntil([&] { return !records->isVisible(); }, 12.0f));
     EXPECT_GE(framesDrawn(25), 20) << "the scenery moves again";
 }
 
@@ -1100,10 +1101,14 @@ TEST_F(ScenePopupsTest, ThePuzzleEventsGiveUpQuestionQueuesInTheMainScene)
     enterMainScene();
     PlazaLayer* plaza = game->getPlazaLayer();
     plaza->switchPanel(PlazaPanelId::PuzzleMatch);
+    PuzzleMatchBoard* board = plaza->getPuzzleMatchPanel()->getEventBoard();
+    ASSERT_NE(board, nullptr);
+    // The puzzles' clock stands still: no event's time limit is known here,
+    // so on a running clock each puzzle is lost after its first second.
+    board->useModel(std::make_unique<PuzzleFreeStyleEngine>(), [] { return int64_t(0); }, {});
     const uint8_t questions[44] = {}; // the join granted: ten puzzles
     plaza->session().onMessage(10 | (uint32_t(531) << 16), questions, sizeof questions);
     engine->step(2);
-    PuzzleMatchBoard* board = plaza->getPuzzleMatchPanel()->getEventBoard();
     ASSERT_TRUE(board->isVisible());
     const size_t before = game->getPopupCount();
     press(board->getExitButton());

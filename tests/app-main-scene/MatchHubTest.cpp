@@ -84,10 +84,11 @@ protected:
             if (line.rfind("9/", 0) == 0 || line.rfind("15/", 0) == 0) lines.push_back(line);
         return lines;
     }
-    // Frames with time passing until a message box shows the text.
+    // Frames with time passing until a message box shows the text: a box
+    // queued behind another shows once that one has closed itself.
     bool messageShown(const std::string& text)
     {
-        return stepUntil([&] { return qptest::findLabel(scene, text) != nullptr; }, 100);
+        return stepUntil([&] { return qptest::findLabel(scene, text) != nullptr; });
     }
     // Sends and waits until the effect shows.
     void sendUntil(uint16_t mainCommand, uint16_t sub, const Bytes& body, const std::function<bool()>& done)
@@ -136,13 +137,11 @@ protected:
     T* popupShown()
     {
         T* found = nullptr;
-        stepUntil(
-            [&] {
-                for (Node* child : scene->getChildren())
-                    if (auto* popup = dynamic_cast<T*>(child)) found = popup;
-                return found != nullptr;
-            },
-            100);
+        stepUntil([&] {
+            for (Node* child : scene->getChildren())
+                if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+            return found != nullptr;
+        });
         return found;
     }
     // Clicks the popup's button of that result once it has opened.

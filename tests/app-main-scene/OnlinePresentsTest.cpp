@@ -106,12 +106,6 @@ protected:
         MainSceneTest::TearDown();
     }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done, std::chrono::milliseconds(5000)); }
-    void settleFor(int ms)
-    {
-        qptest::settle([] { return false; }, std::chrono::milliseconds(ms));
-    }
-
     // Into the room: the logon answered, the own user known.
     void logOn()
     {
@@ -232,7 +226,7 @@ TEST_F(OnlinePresents, ClaimResultsWithBadIndexesAndUnknownCards)
     CollectionPanel* collection = plaza->getCollectionPanel();
 
     server.send(3, 122, claimResult(4, 150, kKnownCard, 0));
-    settleFor(300);
+    settleFor(std::chrono::milliseconds(300));
     EXPECT_EQ(panel->getCurrentPresent(), 0u) << "index 4 is ignored";
     EXPECT_FALSE(award->isVisible());
     EXPECT_EQ(+global->globalUserInfo.user().silver, 1000);

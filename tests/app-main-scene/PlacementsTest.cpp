@@ -272,7 +272,10 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
          [&]() -> Node* {
              MatchPanel* matches = chosenTournament(MatchPanel::kChampionshipCard, 1);
              if (!matches) return nullptr;
-             if (!stepUntil([&] { return matches->model().slot(0).userId != 0; })) return nullptr;
+             // The bracket the players' answer has it ask for, and the guesses.
+             if (!stepUntil(
+                     [&] { return matches->model().slot(0).userId != 0 && matches->model().guess(0).guessId != 0; }))
+                 return nullptr;
              wait(0.5f);
              clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
              wait(1.0f);
@@ -429,11 +432,20 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
                  Rect(100, 10, 1080, designCenterY * 2 - 40));
     // Its recommended game's card and the present panel read on their art,
     // and so does the rooms' notice on the banner over them.
+    ASSERT_TRUE(stepUntil([&] { return drawn("黑子", pairing.getPairingNode()); })) << "the recommended game";
     expectReadable(pairing.getPairingNode(), "黑子");
+    // The logon's state answer closes the present panel: it is in before the
+    // button opens it.
+    ASSERT_TRUE(stepUntil([&] { return !room->session().presents().isFirstPresentReplyPending(); }));
     clickCentre(plaza->map().getRoomMenuButton(8));
-    // Its state's answer shows it again: closed once that has come.
-    auto stateAnswers = [&] { return world.game(World::kPairingRoom).transcriptCount("S>C 3/120"); };
-    ASSERT_TRUE(stepUntil([&] { return plaza->getPresentPanel()->isVisible() && stateAnswers() >= 2; }));
+    // The button's query is answered by showing the panel again, so it is
+    // closed only once that answer is in: a message of a main the room does
+    // not know, sent behind the answer, is routed after it.
+    TestServer& pairingRoom = world.game(World::kPairingRoom);
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return pairingRoom.transcriptCount("S>C 3/120") >= 2; }));
+    pairingRoom.sendToAll(99, 1);
+    ASSERT_TRUE(stepUntil([&] { return room->session().lastRouting().mainCommand == 99; }));
+    ASSERT_TRUE(plaza->getPresentPanel()->isVisible());
     wait(0.5f);
     expectReadable(plaza->getPresentPanel(), "有几率获得棋艺收藏品");
     clickCentre(plaza->getPresentPanel()->getCloseButton());
@@ -514,7 +526,11 @@ TEST_P(Placements, TheCompetitionAndProfileScreensAreLegibleWhereDrawn)
         MatchListControl* list = matches->listOfType(type);
         ASSERT_TRUE(stepUntil([&] { return list->getItems().size() == 1; }));
         clickCentre(list->getItems().at(0));
-        ASSERT_TRUE(stepUntil([&] { return matches->model().currentMatchId() == list->getItem(0)->matchId; }));
+        // Its detail, then its players as the world answers them.
+        ASSERT_TRUE(stepUntil([&] {
+            return matches->model().currentMatchId() == list->getItem(0)->matchId &&
+                !matches->model().players().empty();
+        }));
         wait(1.0f);
     };
     ASSERT_NO_FATAL_FAILURE(choose(MatchPanel::kCustomCard, 8));
@@ -526,6 +542,9 @@ TEST_P(Placements, TheCompetitionAndProfileScreensAreLegibleWhereDrawn)
     clickCentre(matches->getListBackButton());
     wait(1.0f);
     ASSERT_NO_FATAL_FAILURE(choose(MatchPanel::kChampionshipCard, 1));
+    // The bracket the players' answer has it ask for, and the guesses.
+    ASSERT_TRUE(
+        stepUntil([&] { return matches->model().slot(0).userId != 0 && matches->model().guess(0).guessId != 0; }));
     clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
     wait(1.0f);
     expectLegible("championship's bracket", matches->getBracketPage());

@@ -147,16 +147,6 @@ protected:
         host.logon = logon;
     }
 
-    // Frames without time passing: the pumps run, timers stand still.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
-    {
-        return qptest::settle(done, limit);
-    }
-    void settleFor(std::chrono::milliseconds duration)
-    {
-        settle([] { return false; }, duration);
-    }
-
     TestServer plazaServer;
     TestPlazaHost host;
     FakeMusic music;

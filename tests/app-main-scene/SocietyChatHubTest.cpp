@@ -360,11 +360,14 @@ TEST_F(SocietyChatHub, EachOnlineAnswerMarksItsMembersAfreshAndARaggedOneChanges
         {Bytes{102, 0, 0, 0}, "--+"},
         {Bytes{}, "--+"},
     };
+    SocietyEventListControl* events = panel->lists().eventList;
+    uint32_t line = 600;
     for (const Answer& answer : answers) {
-        const size_t before = chatServer.transcript().size();
+        // A chat line after the answer: once it is listed, the answer has been read.
+        const int listed = events->getItemCount();
         chatServer.send(30, 101, answer.body);
-        ASSERT_TRUE(settle([&] { return chatServer.transcript().size() > before; }));
-        settleFor(std::chrono::milliseconds(100));
+        chatServer.send(30, 103, event(++line, 0, 100, 0, 0, 0xFFFF, u"在"));
+        ASSERT_TRUE(settle([&] { return events->getItemCount() == listed + 1; }));
         EXPECT_EQ(marks(), answer.marks) << answer.body.size() << " bytes";
     }
 }

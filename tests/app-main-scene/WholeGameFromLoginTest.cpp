@@ -53,13 +53,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace cocos2d;
@@ -131,18 +129,8 @@ protected:
 
     bool loadBuiltArt() { return builtArt.load(true); }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
     // Frames of 0.05 s until `done`: the login service's timers run on them.
-    // Before each, the connections get real time to answer with the clock
-    // standing still, so a slow machine never lets a timer overtake a reply.
-    bool stepUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 400; ++i) {
-            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
-            engine->step(1, 0.05f);
-        }
-        return done();
-    }
+    bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
 
     void shoot(const std::string& name)
     {

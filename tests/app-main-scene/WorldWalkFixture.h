@@ -7,13 +7,16 @@
 #include "MainSceneBuiltArt.h"
 #include "MainSceneFixture.h"
 
+#include "common/IClientUserItem.h"
 #include "common/ItemManager.h"
 #include "common/KeySettings.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
 #include "engine/ui/UISlider.h"
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/MatchListControl.h"
@@ -41,6 +44,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
+#include "screens/room/GameListControl.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
@@ -167,19 +171,20 @@ protected:
     // As start-up loads it; each screen and panel loads its own sheet itself.
     bool loadBuiltArt() { return builtArt.load(false, true); }
 
-    // Frames of 0.05 s until `done`; before each, the connections get real
-    // time to answer with the clock standing still. It gives up after 400
-    // frames (20 s of the screen's time) once a minute of real time has
-    // passed too: the servers and the computer's search may be slow on a
-    // busy machine, the screen's clock is not.
-    bool stepUntil(const std::function<bool()>& done)
+    // Frames of 0.05 s until `done`: the servers and the computer's search
+    // answer in their own time, the screen's timers run on the frames.
+    bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
+    // Until what the plaza server has sent so far is in: the present mark,
+    // flipped and sent behind it, is read after the rest; then set back.
+    bool plazaCaughtUp()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int i = 0; i < 400 || std::chrono::steady_clock::now() < deadline; ++i) {
-            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
-            engine->step(1, 0.05f);
+        PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+        const bool marked = plaza->getPresentNoticeFlag();
+        for (const bool mark : {!marked, marked}) {
+            world.plaza().sendToAll(17, 109, {uint8_t(mark)});
+            if (!stepUntil([&] { return plaza->getPresentNoticeFlag() == mark; })) return false;
         }
-        return done();
+        return true;
     }
     void clickCentre(Node* node)
     {

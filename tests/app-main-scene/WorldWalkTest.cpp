@@ -7,6 +7,7 @@
 
 #include "WorldWalkFixture.h"
 
+#include "common/CClientUserItem.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -14,6 +15,7 @@
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/profile/PresentListControl.h"
+#include "features/profile/RelationshipListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
 #include "features/society/SocietyListControls.h"
@@ -23,6 +25,7 @@
 #include "screens/plaza/ScrollNoticeLayer.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
+#include "widgets/CRichEditMessage.h"
 #include "widgets/PopupExpression.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/UserListControl.h"
@@ -356,6 +359,8 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     // its silver is paid into his record.
     const uint32_t silver = world.player().counters[WorldPeople::kSilver];
     PresentPanel* presents = plaza->getPresentPanel();
+    // The logon's state answer closes the panel: it is in before the button opens it.
+    ASSERT_TRUE(stepUntil([&] { return !room->session().presents().isFirstPresentReplyPending(); }));
     clickCentre(plaza->map().getRoomMenuButton(8));
     // The state's answer to this query has come (the logon's was the first).
     auto stateAnswers = [&] { return world.game(World::kFreeRoom).transcriptCount("S>C 3/120"); };
@@ -967,7 +972,8 @@ TEST_F(WorldWalk, TheStoreAndTheBagHoldCataloguedItems)
     ASSERT_NE(plaza, nullptr);
     clickCentre(plaza->map().getPlazaMenuButton(3));
     StorePanel* store = plaza->getStorePanel();
-    ASSERT_TRUE(stepUntil([&] { return store && store->isVisible() && store->getBagEntryCount() > 0; }));
+    ASSERT_TRUE(stepUntil(
+        [&] { return store && store->isVisible() && store->areGoodsLoaded() && store->getBagEntryCount() > 0; }));
     wait(2.0f);
     const StoreModel& model = store->model();
     for (int category = 1; category <= 5; ++category) {
@@ -1444,7 +1450,8 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
     Node* scene = Director::getInstance()->getRunningScene();
     clickCentre(plaza->map().getPlazaMenuButton(3));
     StorePanel* store = plaza->getStorePanel();
-    ASSERT_TRUE(stepUntil([&] { return store && store->isVisible() && store->getBagEntryCount() > 0; }));
+    ASSERT_TRUE(stepUntil(
+        [&] { return store && store->isVisible() && store->areGoodsLoaded() && store->getBagEntryCount() > 0; }));
     wait(2.0f);
     const uint32_t gold = global->globalUserInfo.user().gold;
     clickCentre(store->getCategoryButton(0));
@@ -1541,8 +1548,7 @@ TEST_F(WorldWalk, TheCustomTournamentsPlayersWindowListsItsPlayersAndTheSignedUp
     EXPECT_EQ(rowPlayers()->getString(), "2");
     clickCentre(list->getItems().at(0));
     ASSERT_TRUE(stepUntil([&] { return panel->getDetailPane()->isVisible(); }));
-    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(9, 313).empty(); }));
-    wait(0.5f); // the players' reply is through
+    ASSERT_TRUE(stepUntil([&] { return panel->model().players().size() == 2; })) << "the players' reply";
     ui::Button* players = panel->getDetailButton(MatchPanel::kPlayersButton);
     ui::Button* signUp = panel->getDetailButton(MatchPanel::kSignUpButton);
     EXPECT_TRUE(signUp->isEnabled());
@@ -1567,8 +1573,7 @@ TEST_F(WorldWalk, TheCustomTournamentsPlayersWindowListsItsPlayersAndTheSignedUp
     wait(0.5f);
     clickCentre(answerOf("该比赛报名费为200银两, 确定要报名吗?", PopupLayer::kResultYes));
     ASSERT_TRUE(stepUntil([&] { return drawn("报名比赛成功！"); }));
-    ASSERT_TRUE(stepUntil([&] { return world.plaza().received(9, 313).size() == 2; }));
-    wait(0.5f);
+    ASSERT_TRUE(stepUntil([&] { return panel->model().players().size() == 3; })) << "the players asked for again";
     closeMessageBoxes();
     AwardPanel* award = plaza->getAwardPanel();
     if (award->isVisible()) clickCentre(award->getCloseButton());
@@ -1795,8 +1800,9 @@ TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
     Node* row = games->getItems().at(0); // 华山 to move against 长白
     clickCentre(row);
     ASSERT_TRUE(stepUntil([&] { return institute->getViewPosition() == 8; }));
-    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(16, 112).empty(); }));
-    wait(0.5f);
+    // Its proposal status: whether this move has had his proposal already.
+    const uint32_t gameId = games->getItem(0)->gameId;
+    ASSERT_TRUE(stepUntil([&] { return institute->model().proposalStatus().gameId == gameId; }));
     Node* propose = row->getChildByName("Play0");
     ASSERT_TRUE(propose && qptest::isShown(propose));
     ChessBoard* board = institute->getCollectiveBoard();
@@ -1813,8 +1819,13 @@ TEST_F(WorldWalk, AProposalOnACollectiveGamesMoveIsRewardedOnceIntoThePurse)
     for (const auto& proposal : proposals) {
         SCOPED_TRACE(proposal.answer);
         const size_t sent = world.plaza().received(16, 115).size();
+        const size_t moves = world.plaza().transcriptCount("S>C 16/111");
         clickCentre(propose);
         ASSERT_TRUE(institute->isAwaitingProposal());
+        // The button chooses its row again, whose moves, asked for anew, redraw
+        // the board: they are in before a point is chosen on it.
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return world.plaza().transcriptCount("S>C 16/111") > moves; }));
+        ASSERT_TRUE(plazaCaughtUp());
         wait(0.5f);
         engine->click(board->convertToWorldSpace(board->cellPosition(proposal.x, proposal.y)));
         engine->step(2);
