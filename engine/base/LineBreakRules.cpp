@@ -25,9 +25,18 @@ struct Entry {
 // Sorted by code point. Ellipses, dashes and interpuncts count as closing:
 // Chinese setting keeps them off the start of a line like the stops.
 constexpr Entry kMarks[] = {
-    {U'!', Mark::AsciiClose},  {U'(', Mark::AsciiOpen},   {U')', Mark::AsciiClose},  {U',', Mark::AsciiClose},
-    {U'.', Mark::AsciiClose},  {U':', Mark::AsciiClose},  {U';', Mark::AsciiClose},  {U'?', Mark::AsciiClose},
-    {U'[', Mark::AsciiOpen},   {U']', Mark::AsciiClose},  {U'{', Mark::AsciiOpen},   {U'}', Mark::AsciiClose},
+    {U'!', Mark::AsciiClose},
+    {U'(', Mark::AsciiOpen},
+    {U')', Mark::AsciiClose},
+    {U',', Mark::AsciiClose},
+    {U'.', Mark::AsciiClose},
+    {U':', Mark::AsciiClose},
+    {U';', Mark::AsciiClose},
+    {U'?', Mark::AsciiClose},
+    {U'[', Mark::AsciiOpen},
+    {U']', Mark::AsciiClose},
+    {U'{', Mark::AsciiOpen},
+    {U'}', Mark::AsciiClose},
     {U'\u00B7', Mark::Close}, // ·
     {U'\u2014', Mark::Close}, // —
     {U'\u2015', Mark::Close}, // ―
@@ -41,22 +50,56 @@ constexpr Entry kMarks[] = {
     {U'\u2E3B', Mark::Close}, // three-em dash
     {U'\u3001', Mark::Close}, // 、
     {U'\u3002', Mark::Close}, // 。
-    {U'\u3008', Mark::Open},   {U'\u3009', Mark::Close},  {U'\u300A', Mark::Open},   {U'\u300B', Mark::Close},
-    {U'\u300C', Mark::Open},   {U'\u300D', Mark::Close},  {U'\u300E', Mark::Open},   {U'\u300F', Mark::Close},
-    {U'\u3010', Mark::Open},   {U'\u3011', Mark::Close},  {U'\u3014', Mark::Open},   {U'\u3015', Mark::Close},
-    {U'\u3016', Mark::Open},   {U'\u3017', Mark::Close},  {U'\u3018', Mark::Open},   {U'\u3019', Mark::Close},
-    {U'\u301A', Mark::Open},   {U'\u301B', Mark::Close},  {U'\u301D', Mark::Open},   {U'\u301E', Mark::Close},
+    {U'\u3008', Mark::Open},
+    {U'\u3009', Mark::Close},
+    {U'\u300A', Mark::Open},
+    {U'\u300B', Mark::Close},
+    {U'\u300C', Mark::Open},
+    {U'\u300D', Mark::Close},
+    {U'\u300E', Mark::Open},
+    {U'\u300F', Mark::Close},
+    {U'\u3010', Mark::Open},
+    {U'\u3011', Mark::Close},
+    {U'\u3014', Mark::Open},
+    {U'\u3015', Mark::Close},
+    {U'\u3016', Mark::Open},
+    {U'\u3017', Mark::Close},
+    {U'\u3018', Mark::Open},
+    {U'\u3019', Mark::Close},
+    {U'\u301A', Mark::Open},
+    {U'\u301B', Mark::Close},
+    {U'\u301D', Mark::Open},
+    {U'\u301E', Mark::Close},
     {U'\u301F', Mark::Close},
     {U'\u30FB', Mark::Close}, // ・
     // Small forms ﹐﹑﹒﹔﹕﹖﹗.
-    {U'\uFE50', Mark::Close},  {U'\uFE51', Mark::Close},  {U'\uFE52', Mark::Close},  {U'\uFE54', Mark::Close},
-    {U'\uFE55', Mark::Close},  {U'\uFE56', Mark::Close},  {U'\uFE57', Mark::Close},
+    {U'\uFE50', Mark::Close},
+    {U'\uFE51', Mark::Close},
+    {U'\uFE52', Mark::Close},
+    {U'\uFE54', Mark::Close},
+    {U'\uFE55', Mark::Close},
+    {U'\uFE56', Mark::Close},
+    {U'\uFE57', Mark::Close},
     // Full-width ！（），．：；？［］｛｝｟｠ and the half-width ｡｢｣､･.
-    {U'\uFF01', Mark::Close},  {U'\uFF08', Mark::Open},   {U'\uFF09', Mark::Close},  {U'\uFF0C', Mark::Close},
-    {U'\uFF0E', Mark::Close},  {U'\uFF1A', Mark::Close},  {U'\uFF1B', Mark::Close},  {U'\uFF1F', Mark::Close},
-    {U'\uFF3B', Mark::Open},   {U'\uFF3D', Mark::Close},  {U'\uFF5B', Mark::Open},   {U'\uFF5D', Mark::Close},
-    {U'\uFF5F', Mark::Open},   {U'\uFF60', Mark::Close},  {U'\uFF61', Mark::Close},  {U'\uFF62', Mark::Open},
-    {U'\uFF63', Mark::Close},  {U'\uFF64', Mark::Close},  {U'\uFF65', Mark::Close},
+    {U'\uFF01', Mark::Close},
+    {U'\uFF08', Mark::Open},
+    {U'\uFF09', Mark::Close},
+    {U'\uFF0C', Mark::Close},
+    {U'\uFF0E', Mark::Close},
+    {U'\uFF1A', Mark::Close},
+    {U'\uFF1B', Mark::Close},
+    {U'\uFF1F', Mark::Close},
+    {U'\uFF3B', Mark::Open},
+    {U'\uFF3D', Mark::Close},
+    {U'\uFF5B', Mark::Open},
+    {U'\uFF5D', Mark::Close},
+    {U'\uFF5F', Mark::Open},
+    {U'\uFF60', Mark::Close},
+    {U'\uFF61', Mark::Close},
+    {U'\uFF62', Mark::Open},
+    {U'\uFF63', Mark::Close},
+    {U'\uFF64', Mark::Close},
+    {U'\uFF65', Mark::Close},
 };
 
 constexpr bool sortedByCodePoint()
@@ -72,7 +115,8 @@ const Mark* markOf(char32_t ch)
 {
     if (ch < U'!' || ch > U'\uFF65') return nullptr;
     const Entry* end = std::end(kMarks);
-    const Entry* it = std::lower_bound(std::begin(kMarks), end, ch, [](const Entry& e, char32_t c) { return e.ch < c; });
+    const Entry* it =
+        std::lower_bound(std::begin(kMarks), end, ch, [](const Entry& e, char32_t c) { return e.ch < c; });
     return it != end && it->ch == ch ? &it->mark : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/UserDefault.h"
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginManager.h"
+#include "tests/screens-login/LoginTicks.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -89,26 +90,8 @@ protected:
     // Frames without time passing: the pump and downloads run, timers stand still.
     static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
     static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
-    // Ticks until the condition holds. After each tick frames run until what
-    // it set going (a connection, a download) has come to rest and been handed
-    // over, as in the second between two ticks of the program. The ticks pass
-    // no time: these are waits for answers, and the reply clock would give up
-    // on one a busy machine is slow to bring.
-    bool tickUntil(const std::function<bool()>& done)
-    {
-        const auto atRest = [&] {
-            const int state = manager->getState();
-            return state != NET_CONNECTING && state != NET_CLOSING &&
-                manager->getStage() != LoginManager::kStageDownloading;
-        };
-        return qptest::settle([&] {
-            if (done()) return true;
-            manager->tick(0.f);
-            if (!qptest::settle([&] { return done() || atRest(); })) return false;
-            cocos2d::Director::getInstance()->mainLoop(0); // what came with the last change
-            return done();
-        });
-    }
+    // Ticks until the condition holds, waiting out what each tick sets going.
+    bool tickUntil(const std::function<bool()>& done) { return qptest::tickLoginUntil(*manager, done); }
     bool reachAcceptedVersion()
     {
         acceptVersion(server);

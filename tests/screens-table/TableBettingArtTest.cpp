@@ -75,19 +75,8 @@ protected:
         engine->step(1);
 
         ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
-        const std::u16string names[2] = {u"左方棋手", u"右方棋手"};
-        for (uint16_t chair = 0; chair < 2; ++chair) {
-            UserFields player;
-            player.userId = 700 + chair;
-            player.table = kMovesTable;
-            player.chair = chair;
-            player.status = 4;
-            ASSERT_TRUE(roomMessage(4, 100, userRecord(player, item(10, utf16(names[chair])))));
-        }
-        UserFields own;
-        own.userId = kOwnId;
-        own.watched[0] = kMovesTable;
-        ASSERT_TRUE(roomMessage(4, 100, userRecord(own, item(10, utf16(u"看客")))));
+        for (const Bytes& record : onlookedGameUsers(kMovesTable, kOwnId, {u"左方棋手", u"右方棋手", u"看客"}))
+            ASSERT_TRUE(roomMessage(4, 100, record));
         ASSERT_TRUE(roomMessage(3, 104, {}));
         room.sent.clear();
     }

@@ -128,6 +128,31 @@ inline Bytes userRecord(const UserFields& user, const Bytes& items = {})
     return bytes + items;
 }
 
+// The 4/100 records an onlooker of a game under way at `table` is sent:
+// users 700 and 701 playing on chairs 0 and 1, then the onlooker himself.
+// A record carries its name item where a name is given.
+inline std::vector<Bytes> onlookedGameUsers(uint16_t table, uint32_t onlooker,
+                                            const std::u16string (&names)[3] = {u"", u"", u""})
+{
+    auto withName = [](const UserFields& user, const std::u16string& name) {
+        return userRecord(user, name.empty() ? Bytes() : item(10, utf16(name)));
+    };
+    std::vector<Bytes> records;
+    for (uint16_t chair = 0; chair < 2; ++chair) {
+        UserFields player;
+        player.userId = 700 + chair;
+        player.table = table;
+        player.chair = chair;
+        player.status = 4;
+        records.push_back(withName(player, names[chair]));
+    }
+    UserFields own;
+    own.userId = onlooker;
+    own.watched[0] = table;
+    records.push_back(withName(own, names[2]));
+    return records;
+}
+
 // 4/102: user id, the 31-byte status block, a zero byte.
 inline Bytes statusRecord(uint32_t userId, uint16_t table, uint16_t chair, uint8_t status, uint8_t watchAction = 0)
 {

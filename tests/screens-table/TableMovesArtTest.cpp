@@ -416,18 +416,7 @@ protected:
         // The hover ring's frames, where the program finds them.
         cocos2d::FileUtils::getInstance()->addSearchPath("ui/animation");
         ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
-        for (uint16_t chair = 0; chair < 2; ++chair) {
-            UserFields player;
-            player.userId = 700 + chair;
-            player.table = kMovesTable;
-            player.chair = chair;
-            player.status = 4;
-            ASSERT_TRUE(roomMessage(4, 100, userRecord(player)));
-        }
-        UserFields own;
-        own.userId = kOwnId;
-        own.watched[0] = kMovesTable;
-        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
+        for (const Bytes& record : onlookedGameUsers(kMovesTable, kOwnId)) ASSERT_TRUE(roomMessage(4, 100, record));
         ASSERT_TRUE(roomMessage(3, 104, {}));
         // What a window watching a game is sent: the scene, then the moves.
         SceneFields scene;
