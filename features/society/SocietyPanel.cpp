@@ -256,6 +256,8 @@ void SocietyPanel::layOutPage(int page, bool sendRequest)
     if (_pages.createSocietyButton) _pages.createSocietyButton->setVisible(false);
     _page = page;
     _tabs[page - 1]->setEnabled(false);
+    // The title goes with the page at once: a tab or the back button redraws nothing else.
+    _titleLabel->setString(toUtf8String(societyPageTitle(page)));
     switch (page) {
     case kOwnSocietyPage:
         _layouts[kInfo]->setVisible(true);

@@ -122,7 +122,9 @@ protected:
         if (logon) logon->release();
     }
 
-    // Created with this fixture's host; in the scene it enters at once.
+    // Created with this fixture's host; in the scene it enters at once, in a
+    // content node scaled to the window as the game layer holds it when
+    // `scaledContent` is set.
     PlazaLayer* makePlaza(bool enterScene = true)
     {
         plaza = PlazaLayer::create();
@@ -132,7 +134,13 @@ protected:
         plaza->setServerList(&host);
         if (enterScene) {
             plaza->show(true); // as the main scene does before the scene runs
-            scene->addChild(plaza);
+            cocos2d::Node* parent = scene;
+            if (scaledContent) {
+                parent = cocos2d::Node::create();
+                parent->setScale(uiScale);
+                scene->addChild(parent);
+            }
+            parent->addChild(plaza);
         } else {
             plaza->retain();
             retained = plaza;
@@ -156,6 +164,7 @@ protected:
     qptest::PopupQueueScene* queueScene = nullptr;
     PlazaLayer* plaza = nullptr;
     PlazaLayer* retained = nullptr; // made outside the scene
+    bool scaledContent = false;
 };
 
 } // namespace plazahub

@@ -1,6 +1,6 @@
 // The society panel in the plaza against the loopback plaza server: the
 // society building opens it on the own society, the tabs ask for their
-// pages, the own society's reply names the player's society, and the close
+// pages and put their titles up at once, the own society's reply names the player's society, and the close
 // button writes the society names, founding takes its silver, and a
 // refusal reloads what the panel last changed.
 
@@ -920,3 +920,87 @@ TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsE
 }
 
 } // namespace
+
+namespace {
+
+// The society panel in the plaza held as the game layer holds it, at each
+// window size the player can pick.
+class SocietyHubAtSize : public SocietyHubTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        windowWidth = GetParam().first;
+        windowHeight = GetParam().second;
+        scaledContent = true;
+        SocietyHubTest::SetUp();
+    }
+    std::string at() const { return std::to_string(windowWidth) + "x" + std::to_string(windowHeight); }
+    // The frame's title reads this text, its glyphs drawn whole with nothing over them.
+    ::testing::AssertionResult titleShown(SocietyPanel* panel, const std::string& title)
+    {
+        Label* label = panel->getTitleLabel();
+        if (label->getString() != title)
+            return ::testing::AssertionFailure() << "the title reads " << label->getString() << ", not " << title;
+        return qptest::textDrawn(*engine, label);
+    }
+};
+
+} // namespace
+
+// Each tab and the back button put their page's title up in the frame of the
+// press; the page's reply, held by the server until the title is checked,
+// leaves it as it is.
+TEST_P(SocietyHubAtSize, EachTabAndTheBackButtonShowTheirPagesTitleAtOnce)
+{
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    plazaServer.on(4, 500, Behaviour()); // the own society asked for again stays unanswered
+    wait(3.0f); // the plaza's greeting toast fades first
+    EXPECT_TRUE(titleShown(panel, "我的棋社"));
+
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    EXPECT_TRUE(titleShown(panel, "棋社排行"));
+    engine->screenshot("society_title_ranking_" + at());
+
+    press(panel->getTab(SocietyPanel::kChallengePage));
+    EXPECT_TRUE(titleShown(panel, "棋院挑战赛"));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 560));
+    uint32_t first[12] = {}, second[12] = {};
+    plazaServer.send(4, 560, sob::challengeOverview(first, second, 1));
+    ASSERT_TRUE(settle([&] { return panel->model().challengeOverview().seasonState == 1; }));
+    EXPECT_TRUE(titleShown(panel, "棋院挑战赛"));
+    wait(1.0f); // the map unrolled
+    press(panel->matchWidgets().instituteButtons[4]);
+    ASSERT_TRUE(panel->getLayout(SocietyPanel::kInstitute)->isVisible());
+    press(panel->getBackButton());
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kChallengeMap)->isVisible());
+    EXPECT_TRUE(titleShown(panel, "棋院挑战赛")) << "back from the institute";
+
+    press(panel->getTab(SocietyPanel::kExchangePage));
+    EXPECT_TRUE(titleShown(panel, "棋社交流赛"));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 570));
+    plazaServer.send(4, 570, sob::exchange(70, 4242, 601));
+    ASSERT_TRUE(settle([&] { return panel->lists().exchangeList->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_TRUE(titleShown(panel, "棋社交流赛"));
+    press(panel->lists().exchangeList->getItems().at(0));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 571));
+    plazaServer.send(4, 571, sob::exchangeMatch(4242, 601, 0));
+    ASSERT_TRUE(settle([&] { return panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible(); }));
+    engine->step();
+    press(panel->getBackButton());
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kExchangeList)->isVisible());
+    EXPECT_TRUE(titleShown(panel, "棋社交流赛")) << "back from the match";
+
+    press(panel->getTab(SocietyPanel::kOwnSocietyPage));
+    EXPECT_TRUE(titleShown(panel, "我的棋社"));
+    press(panel->pageWidgets().buildButton);
+    ASSERT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible());
+    press(panel->getBackButton());
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
+    EXPECT_TRUE(titleShown(panel, "我的棋社")) << "back from the building page";
+    engine->screenshot("society_title_own_society_" + at());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, SocietyHubAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));
