@@ -174,6 +174,8 @@ public:
     cocos2d::ui::Button* getGameButton(int game) const { return _gameButtons[size_t(game)]; }
     cocos2d::Node* getRoundBox(int box) const { return _roundBoxes[size_t(box)]; }
     cocos2d::Label* getRoundLabel(int box) const { return _roundLabels[size_t(box)]; }
+    cocos2d::DrawNode* getLineNode() const { return _lineNode; }
+    cocos2d::Sprite* getViewBackground() const { return _viewBackground; }
 
 protected:
     void initUI() override;

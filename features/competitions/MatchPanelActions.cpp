@@ -6,6 +6,7 @@
 
 #include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
+#include "common/BracketLayout.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
@@ -252,7 +253,8 @@ void MatchPanel::refreshBracket()
         table->setPosition(Vec2(640, 20));
         _bracketPage->addChild(table, 1);
         _viewBackground = createFrameSprite("match_table_bg_top8.png");
-        _viewBackground->setPosition(Vec2(640, 330));
+        // The bracket printed in it registers with the lines through the shared table.
+        _viewBackground->setPosition(Vec2(BracketLayout::kViewCentre.x, BracketLayout::kViewCentre.y));
         _bracketPage->addChild(_viewBackground, 1);
         _lineNode = DrawNode::create();
         _lineNode->setLineWidth(2);

@@ -62,28 +62,7 @@ uint16_t venueKind(uint8_t type)
 
 Polyline linePoints(int line)
 {
-    auto a = [](int h) { return float(367 + 546 * h); };
-    auto b = [](int h) { return float(438 + 404 * h); };
-    auto c = [](int h) { return float(509 + 262 * h); };
-    // A second-round or semifinal line: the upper or lower pair joins at the centre row.
-    auto joining = [&](int h, bool lower) {
-        const float y = lower ? 217.f : 445.f;
-        return Polyline{{{b(h), y}, {c(h), y}, {c(h), 331.f}}};
-    };
-    auto toCentre = [&](int h) { return Polyline{{{c(h), 331.f}, {640.f, 331.f}, {640.f, 331.f}}}; };
-    if (line < 0 || line >= kLineCount) return {};
-    if (line < 32) {
-        const int h = (line % 8) / 4;
-        const int j = line % 4;
-        const float ys[4] = {502, 388, 274, 160};
-        const float join = j < 2 ? 445.f : 217.f;
-        return Polyline{{{a(h), ys[j]}, {b(h), ys[j]}, {b(h), join}}};
-    }
-    if (line < 48) return joining(((line - 32) % 4) / 2, (line - 32) % 2 == 1);
-    if (line < 56) return toCentre((line - 48) % 2);
-    if (line < 60) return joining((line - 56) / 2, (line - 56) % 2 == 1);
-    if (line < 62) return toCentre(line - 60);
-    return Polyline{{{640.f, 331.f}, {640.f, 445.f}, {640.f, 445.f}}};
+    return BracketLayout::linePoints(line);
 }
 
 LineMarks lineMarks(const MatchBracketSlot* slots, int count, int group)
@@ -147,15 +126,8 @@ bool lineIsRed(int line)
 
 Point gameButtonPosition(int game)
 {
-    if (game < 16) {
-        const int h = (game % 4) / 2;
-        const int j = game % 2;
-        return {float(438 + 404 * h), float(445 - 228 * j)};
-    }
-    if (game < 24) return {float(509 + 262 * ((game - 16) % 2)), 331.f};
-    if (game < 28) return {640.f, 331.f};
-    if (game < 30) return {float(509 + 262 * (game - 28)), 331.f};
-    return {640.f, 331.f};
+    if (game < 0 || game >= kGameCount) return {};
+    return BracketLayout::gameJunction(game);
 }
 
 std::array<std::u16string, 5> roundTimes(const std::u16string& startTime, uint16_t mainMinutes)

@@ -3,6 +3,7 @@
 // without drawing: the detail pane's buttons and texts, the bracket's lines,
 // games and round times, and the guessing window's odds, bar and controls.
 
+#include "common/BracketLayout.h"
 #include "features/competitions/MatchRecords.h"
 
 #include <array>
@@ -25,16 +26,14 @@ bool rewardShown(uint8_t state, const MatchBracketSlot* slots, int count, uint32
 uint16_t venueKind(uint8_t type);
 
 // ---- bracket ----
-constexpr int kLineCount = 64;
-constexpr int kGameCount = 32;
+constexpr int kLineCount = BracketLayout::kLineCount;
+constexpr int kGameCount = BracketLayout::kGameCount;
 constexpr int kFinalView = 4;
 using LineMarks = std::array<uint8_t, kLineCount>; // 0 none, 1 lost there, 2 advanced
 using GameMarks = std::array<uint8_t, kGameCount>; // 1 decided
 
-struct Point {
-    float x = 0, y = 0;
-};
-using Polyline = std::array<Point, 3>;
+using Point = BracketLayout::Point;
+using Polyline = BracketLayout::Polyline;
 
 // The three points of a line, the same for every group.
 Polyline linePoints(int line);
@@ -46,6 +45,7 @@ std::vector<int> drawnLines(const LineMarks& marks, int group, uint8_t state);
 bool lineIsRed(int line);
 // Group slots show their players from state 2 up to 98.
 bool slotsFilled(uint8_t state);
+// A game's button sits where its two lines meet.
 Point gameButtonPosition(int game);
 
 // The five round start times "H:MM" from the start-time text: hours at

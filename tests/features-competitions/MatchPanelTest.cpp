@@ -11,6 +11,7 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/BoundedText.h"
+#include "common/BracketLayout.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
@@ -42,8 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -802,6 +806,141 @@ TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
     press(panel->getGroupTab(1));
     EXPECT_EQ(panel->getTopEightFrame(0)->getTag(), -1);
     EXPECT_TRUE(panel->getTopEightFrame(0)->isVisible()) << "back from the final view";
+}
+
+// Every line the bracket lights lies on the bracket its view background
+// prints, and every game's stones sit on that print where their two lines
+// meet: in each group view and the final view, with two brackets that light
+// every place between them.
+TEST_F(MatchActionsTest, TheLitLinesAndTheStonesLieOnThePrintedBracket)
+{
+    open();
+    reply(311, mb::listRow(1, 1, 5, u"青枰之巅"));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    std::vector<Bytes> players;
+    for (uint32_t s = 0; s < 32; ++s) players.push_back(mb::player(100 + s, u"选手"));
+    reply(312, mb::detail(1, 1, 5, 0, u"青枰之巅"));
+    reply(313, mb::players(1, players));
+    // Groups 0 and 2 advance their even slots and are won by their first,
+    // groups 1 and 3 their odd slots and are won by their last; the group
+    // winners' rounds (slots 0, 15, 16, 31) decide the final view.
+    const uint8_t evenRounds[8] = {3, 0, 1, 0, 2, 0, 1, 0}, oddRounds[8] = {0, 1, 0, 2, 0, 1, 0, 3};
+    auto bracket = [&](std::array<uint8_t, 4> winnerRounds) {
+        std::vector<mb::SlotEntry> slots;
+        for (int s = 0; s < 32; ++s) {
+            const int g = s / 8, i = s % 8;
+            const bool winner = i == (g % 2 == 0 ? 0 : 7);
+            const uint8_t round = winner ? winnerRounds[size_t(g)] : (g % 2 == 0 ? evenRounds : oddRounds)[i];
+            slots.push_back({s, uint32_t(100 + s), round});
+        }
+        reply(317, mb::bracket(1, slots));
+        engine->step(2);
+        press(panel->getDetailButton(MatchPanel::kDetailsButton));
+        engine->step(5);
+    };
+
+    Node* page = panel->getBracketPage();
+    const Color4B printed(0x8d, 0x5d, 0x2c, 255);
+    auto onScreen = [&](const BracketLayout::Point& p) { return page->convertToWorldSpace(Vec2(p.x, p.y)); };
+    // Only the page, its table and the view background, plus the given node.
+    auto showBackgroundsWith = [&](Node* extra) {
+        for (Node* child : page->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            const bool table = sprite && sprite->getSpriteFrame() == frameNamed("match_table_bg.png");
+            child->setVisible(child->getLocalZOrder() <= 0 || table || child == panel->getViewBackground() ||
+                              child == extra);
+        }
+        qptest::redraw(*engine);
+    };
+    // Points two pixels apart along both segments of a line, ends included.
+    auto alongLine = [](int line) {
+        std::vector<BracketLayout::Point> points;
+        const BracketLayout::Polyline p = BracketLayout::linePoints(line);
+        for (size_t i = 0; i < 2; ++i) {
+            const float dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+            const int steps = int(std::ceil(std::hypot(dx, dy) / 2));
+            for (int k = 0; k <= steps; ++k)
+                points.push_back({p[i].x + dx * float(k) / float(std::max(steps, 1)),
+                                  p[i].y + dy * float(k) / float(std::max(steps, 1))});
+        }
+        return points;
+    };
+
+    const struct {
+        int tab;
+        std::array<uint8_t, 4> winnerRounds;
+        std::vector<int> lit;
+        std::vector<int> games;
+        const char* name;
+    } views[] = {
+        {0, {5, 3, 3, 4}, {0, 2, 4, 6, 32, 34, 48}, {0, 1, 2, 3, 16, 17, 24}, "group0"},
+        {1, {5, 3, 3, 4}, {9, 11, 13, 15, 37, 39, 51}, {4, 5, 6, 7, 18, 19, 25}, "group1"},
+        {2, {5, 3, 3, 4}, {16, 18, 20, 22, 40, 42, 52}, {8, 9, 10, 11, 20, 21, 26}, "group2"},
+        {3, {5, 3, 3, 4}, {25, 27, 29, 31, 45, 47, 55}, {12, 13, 14, 15, 22, 23, 27}, "group3"},
+        {4, {5, 3, 3, 4}, {56, 59, 60}, {28, 29, 30}, "final"},
+        {4, {3, 4, 5, 3}, {57, 58, 61}, {28, 29, 30}, "final2"},
+    };
+    std::array<uint8_t, 4> sent{};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        if (view.winnerRounds != sent) bracket(sent = view.winnerRounds);
+        if (panel->model().group() != view.tab) press(panel->getGroupTab(view.tab));
+        engine->step(5);
+        ASSERT_EQ(panel->model().group(), view.tab);
+        ASSERT_TRUE(page->isVisible());
+        engine->screenshot(std::string("match-bracket-registered-") + view.name);
+
+        std::map<Node*, bool> shown;
+        for (Node* child : page->getChildren()) shown[child] = child->isVisible();
+        // The lines alone over the backgrounds, then the backgrounds alone.
+        std::vector<std::vector<Color4B>> lines;
+        showBackgroundsWith(panel->getLineNode());
+        for (int line : view.lit) {
+            lines.emplace_back();
+            for (const BracketLayout::Point& p : alongLine(line)) lines.back().push_back(engine->pixelAt(onScreen(p)));
+        }
+        showBackgroundsWith(nullptr);
+        if (view.tab == 0) engine->screenshot("match-bracket-printed-group");
+        if (view.tab == 4) engine->screenshot("match-bracket-printed-final");
+        // One failure per line, naming its first point off.
+        for (size_t k = 0; k < view.lit.size(); ++k) {
+            const std::vector<BracketLayout::Point> points = alongLine(view.lit[k]);
+            int unlit = 0, unprinted = 0;
+            std::string first;
+            for (size_t i = 0; i < points.size(); ++i) {
+                const Color4B drawn = lines[k][i];
+                const bool red = drawn.r > 200 && drawn.g < 60 && drawn.b < 60;
+                const bool blue = drawn.b > 200 && drawn.r < 60 && drawn.g < 60;
+                const bool onPrint = qptest::colorNear(engine->pixelAt(onScreen(points[i])), printed, 12);
+                unlit += !(red || blue);
+                unprinted += !onPrint;
+                if (first.empty() && (!(red || blue) || !onPrint))
+                    first = std::to_string(int(points[i].x)) + "," + std::to_string(int(points[i].y));
+            }
+            EXPECT_EQ(unlit, 0) << "line " << view.lit[k] << " not drawn, first at " << first;
+            EXPECT_EQ(unprinted, 0) << "line " << view.lit[k] << " beside the print, first at " << first << " of "
+                                    << points.size() << " points";
+        }
+        for (int game : view.games)
+            EXPECT_TRUE(qptest::colorNear(engine->pixelAt(onScreen(BracketLayout::gameJunction(game))), printed, 12))
+                << "game " << game << " meets off the print";
+        for (auto& [child, visible] : shown) child->setVisible(visible);
+        qptest::redraw(*engine);
+
+        // The stones: their picture centred where the two lines meet.
+        std::vector<int> games;
+        for (int game = 0; game < BracketLayout::kGameCount; ++game)
+            if (panel->getGameButton(game)) games.push_back(game);
+        EXPECT_EQ(games, view.games);
+        for (int game : games) {
+            ui::Button* stone = panel->getGameButton(game);
+            const Vec2 at = engine->designToWindow(onScreen(BracketLayout::gameJunction(game)));
+            const qptest::PixelBox box = qptest::drawnBox(*engine, stone);
+            ASSERT_FALSE(box.empty()) << "game " << game;
+            EXPECT_NEAR((box.x0 + box.x1) / 2.0f, at.x, 2.5f) << "game " << game;
+            EXPECT_NEAR((box.y0 + box.y1) / 2.0f, at.y, 2.5f) << "game " << game;
+        }
+    }
 }
 
 // A changed bracket of a custom tournament, which has none to ask for,

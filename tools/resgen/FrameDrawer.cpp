@@ -1,5 +1,7 @@
 #include "tools/resgen/FrameDrawer.h"
 
+#include "common/BracketLayout.h"
+
 #include "tools/resgen/Emoticons.h"
 #include "tools/resgen/Icons.h"
 
@@ -522,20 +524,32 @@ bool FrameDrawer::drawBase(const Entry& e, Canvas& c, std::string& error)
         c.fill(segment(W * 0.62f, H * 0.5f, W * 0.82f, H * 0.32f, W * 0.025f), Color::rgb(250, 220, 185));
         c.fill(segment(W * 0.82f, H * 0.32f, W * 0.9f, H * 0.14f, W * 0.008f), Color::rgb(120, 80, 40));
     } else if (r == "bracket") {
+        // The panel's own line table, moved from page to picture pixels: the
+        // picture is centred on the view centre, and its rows run downwards.
         const int slots = int(e.num("slots", 8));
+        if (slots != 8 && slots != 4) {
+            error = e.where + ": a bracket shows 8 or 4 slots";
+            return false;
+        }
         const Color col = e.color("color", "title");
         c.fill(roundRect(2, 2, W - 4, H - 4, 18), Color::rgb(250, 240, 215).withAlpha(0.5f));
-        const float rowH = H / (slots / 2 + 1);
-        for (int side = 0; side < 2; ++side) {
-            const float x0 = side == 0 ? W * 0.06f : W * 0.94f, x1 = side == 0 ? W * 0.3f : W * 0.7f;
-            for (int k = 0; k < slots / 2; ++k) {
-                const float y = rowH * (k + 1);
-                c.fill(segment(x0, y, x1, y, 1.5f), col);
-                if (k % 2 == 1) c.fill(segment(x1, y - rowH, x1, y, 1.5f), col);
+        const float left = BracketLayout::kViewCentre.x - W / 2, top = BracketLayout::kViewCentre.y + H / 2;
+        // One shape for all lines: edges filled once, not darkened where lines meet.
+        auto print = [&](const auto& lines) {
+            Shape bracket;
+            for (int line : lines) {
+                const BracketLayout::Polyline p = BracketLayout::linePoints(line);
+                for (size_t i = 0; i < 2; ++i) {
+                    Shape piece = segment(p[i].x - left, top - p[i].y, p[i + 1].x - left, top - p[i + 1].y, 1.5f);
+                    bracket = bracket ? unite(bracket, piece) : piece;
+                }
             }
-            c.fill(segment(x1, H / 2, W / 2, H / 2, 1.5f), col);
-        }
-        c.fill(star(W / 2, H / 2, S * 0.08f, S * 0.035f, 5), e.color("accent", "gold"));
+            c.fill(bracket, col);
+        };
+        if (slots == 8)
+            print(BracketLayout::kGroupViewLines);
+        else
+            print(BracketLayout::kFinalViewLines);
     } else if (r == "expression_sheet") {
         const int set = int(e.num("set", 1));
         const float cell = W / 8.0f;
