@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -26,7 +27,9 @@ public:
         float width, height;
     };
     std::vector<Piece> pieces;
+    std::vector<std::unique_ptr<MeasuredText>> texts;
     int dropped = 0;
+    int measured = 0;
 
     FakeHost& text(const std::string& t)
     {
@@ -52,6 +55,15 @@ public:
     int itemCount() const override { return int(items.size()); }
     int itemType(int i) const override { return items[size_t(i)].type; }
     const std::string& itemText(int i) const override { return items[size_t(i)].text; }
+    const MeasuredText* measureText(int i) override
+    {
+        ++measured;
+        std::u16string units = toWideString(items[size_t(i)].text);
+        std::vector<float> tails;
+        for (size_t k = 0; k <= units.size(); ++k) tails.push_back(float(units.size() - k) * kUnit);
+        texts.push_back(std::make_unique<MeasuredText>(units, tails));
+        return texts.back().get();
+    }
     int makeText(int i, const std::string& utf8) override
     {
         pieces.push_back({i, utf8, float(toWideString(utf8).size()) * kUnit, 24});
@@ -202,10 +214,14 @@ TEST(RichTextLayout, KeepsTheNewest200Lines)
 
 TEST(RichTextLayout, CutIndexFollowsTheEstimate)
 {
-    EXPECT_EQ(RichTextLayout::cutIndex(u"abcd", 0.5f), 2u);
-    EXPECT_EQ(RichTextLayout::cutIndex(u"\u4e00a", 0.6f), 0u); // 1.0 / 1.54 = 0.65 > 0.6
-    EXPECT_EQ(RichTextLayout::cutIndex(u"\u4e00a", 0.7f), 1u);
-    EXPECT_EQ(RichTextLayout::cutIndex(u"abc", -1.0f), 0u);
+    const MeasuredText text(u"abcd\u4e00a", {});
+    EXPECT_EQ(text.cutIndex(0, 0.6f), 4u); // 2.16 / 3.7 = 0.58, 3.16 / 3.7 = 0.85
+    EXPECT_EQ(text.cutIndex(2, 0.5f), 2u); // from "cd一a": 1.08 / 2.62 = 0.41, 2.08 / 2.62 = 0.79
+    EXPECT_EQ(text.cutIndex(4, 0.6f), 0u); // 1.0 / 1.54 = 0.65 > 0.6
+    EXPECT_EQ(text.cutIndex(4, 0.7f), 1u);
+    EXPECT_EQ(text.cutIndex(0, -1.0f), 0u);
+    EXPECT_EQ(text.cutIndex(0, 1.0f), 0u); // nothing passes the whole
+    EXPECT_EQ(text.cutIndex(6, 0.5f), 0u);
 }
 
 } // namespace
