@@ -63,16 +63,17 @@ void RichTextLayout::handleText(int item, const MeasuredText& text)
     const size_t n = units.size();
     if (n == 0) {
         // Text that decodes to nothing still leaves its (empty) label.
-        _lines.back().push_back({-1, item, 0, 0});
+        _lines.back().push_back({-1, item, 0, 0, true});
         return;
     }
+    const size_t firstLine = _lines.size();
     size_t begin = 0;
     while (begin < n) {
         const float w = text.tailWidths[begin];
         const float before = _spaceLeft;
         _spaceLeft -= w;
         if (_spaceLeft >= 0) {
-            _lines.back().push_back({-1, item, begin, n});
+            _lines.back().push_back({-1, item, begin, n, begin == 0 && _lines.size() == firstLine});
             return;
         }
         size_t k = begin + text.cutIndex(begin, w > 0 ? before / w : 0);
@@ -85,10 +86,10 @@ void RichTextLayout::handleText(int item, const MeasuredText& text)
         }
         if (k >= n) {
             // One unit wider than the line: it stays, overflowing.
-            _lines.back().push_back({-1, item, begin, n});
+            _lines.back().push_back({-1, item, begin, n, false});
             return;
         }
-        if (k > begin) _lines.back().push_back({-1, item, begin, k});
+        if (k > begin) _lines.back().push_back({-1, item, begin, k, false});
         addNewLine();
         begin = k;
     }
@@ -101,10 +102,10 @@ void RichTextLayout::place(IRichLayoutHost& host, int handle)
     _spaceLeft -= w;
     if (_spaceLeft < 0) {
         addNewLine();
-        _lines.back().push_back({handle, -1, 0, 0});
+        _lines.back().push_back({handle, -1, 0, 0, false});
         _spaceLeft -= w;
     } else {
-        _lines.back().push_back({handle, -1, 0, 0});
+        _lines.back().push_back({handle, -1, 0, 0, false});
     }
 }
 
@@ -112,8 +113,7 @@ int RichTextLayout::makePiece(IRichLayoutHost& host, const Piece& piece)
 {
     if (piece.handle >= 0 || piece.item < 0) return piece.handle;
     const MeasuredText& text = *_texts[size_t(piece.item)];
-    // A whole run keeps the item's own text, as its cached label does.
-    if (piece.begin == 0 && piece.end == text.units.size()) return host.makeText(piece.item, host.itemText(piece.item));
+    if (piece.own) return host.makeText(piece.item, host.itemText(piece.item));
     return host.makeText(piece.item, toUtf8String(text.units.substr(piece.begin, piece.end - piece.begin)));
 }
 

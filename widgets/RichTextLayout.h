@@ -75,11 +75,13 @@ public:
 
 private:
     // A node already made, or units [begin, end) of a text item, made into a
-    // label only when its line is kept.
+    // label only when its line is kept: of the item's own text when it fitted
+    // whole where it began.
     struct Piece {
         int handle;
         int item;
         size_t begin, end;
+        bool own;
     };
 
     void addNewLine();
