@@ -63,7 +63,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 8192) return 0;
+    // Up to the longest chat line a server sends: 32,600 units.
+    if (size < 2 || size > 2 + 255 + 2 * 32768) return 0;
     float viewWidth = 60.0f + float(data[0]) * 2.0f;
     size_t tableLength = data[1];
     data += 2;
