@@ -3,7 +3,10 @@
 
 #include "widgets/RichItem.h"
 
+#include <memory>
 #include <string>
+
+struct MeasuredText;
 
 namespace cocos2d {
 namespace ui {
@@ -25,6 +28,12 @@ public:
     // light ground by itself.
     Color4B outlineColor = Color4B::BLACK;
     uint8_t outlineWidth = 0; // 0 = no rim
+
+    // The layout's measure of the text, kept with the item so that the
+    // relayout each new line brings does not measure a long run again; made
+    // afresh when the rim it was measured with has changed.
+    std::shared_ptr<const MeasuredText> measured;
+    uint8_t measuredOutline = 0;
 
 private:
     RichItemText(const Color3B& color, const std::string& text, float fontSize, int32_t linkTag);

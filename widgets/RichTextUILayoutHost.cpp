@@ -9,13 +9,18 @@
 #include "widgets/RichItemImage.h"
 #include "widgets/RichItemText.h"
 
+#include "common/TextHelpers.h"
+
 #include "engine/2d/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/UIButton.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace cocos2d {
 namespace ui {
@@ -47,6 +52,29 @@ const std::string& RichTextUILayoutHost::itemText(int i) const
     static const std::string empty;
     auto* item = dynamic_cast<RichItemText*>(_view->_items.at(size_t(i)));
     return item ? item->getText() : empty;
+}
+
+const MeasuredText* RichTextUILayoutHost::measureText(int i)
+{
+    auto* item = static_cast<RichItemText*>(_view->_items.at(size_t(i)));
+    if (item->measured && item->measuredOutline == item->outlineWidth) return item->measured.get();
+    // A label as makeText makes it, never laid out: it only lends its fonts.
+    LinkLable* label = LinkLable::create(item->getText(), item->getFontFile(), item->getFontSize(), Size::ZERO);
+    if (!label) return nullptr;
+    if (item->outlineWidth > 0) label->enableOutline(item->outlineColor, item->outlineWidth);
+    const std::vector<float> byCodePoint = label->tailWidths();
+    std::u16string units = toWideString(item->getText());
+    std::vector<float> tails(units.size() + 1, 0.f);
+    size_t point = 0;
+    for (size_t u = 0; u < units.size(); ++u) {
+        tails[u] = byCodePoint[std::min(point, byCodePoint.size() - 1)];
+        const bool pair = units[u] >= 0xD800 && units[u] <= 0xDBFF && u + 1 < units.size() && units[u + 1] >= 0xDC00 &&
+            units[u + 1] <= 0xDFFF;
+        if (!pair) ++point;
+    }
+    item->measured = std::make_shared<const MeasuredText>(std::move(units), std::move(tails));
+    item->measuredOutline = item->outlineWidth;
+    return item->measured.get();
 }
 
 int RichTextUILayoutHost::makeText(int i, const std::string& utf8)

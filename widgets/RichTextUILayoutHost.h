@@ -23,6 +23,7 @@ public:
     int itemCount() const override;
     int itemType(int i) const override;
     const std::string& itemText(int i) const override;
+    const MeasuredText* measureText(int i) override;
     int makeText(int i, const std::string& utf8) override;
     int makeImage(int i) override;
     int makeCustom(int i) override;

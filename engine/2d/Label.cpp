@@ -361,33 +361,49 @@ void Label::setLineSpacing(float spacing)
     _layoutDirty = true;
 }
 
+void Label::updateFonts()
+{
+    if (!_fontDirty) return;
+    reopenFonts();
+    _fontDirty = false;
+    _layoutDirty = true;
+}
+
+TextLayoutParams Label::layoutParams() const
+{
+    TextLayoutParams params;
+    params.dimensions = _dimensions;
+    params.maxLineWidth = _maxLineWidth;
+    params.hAlign = _hAlignment;
+    params.vAlign = _vAlignment;
+    params.overflow = _overflow;
+    params.lineHeight = _lineHeight;
+    params.lineSpacing = _lineSpacing;
+    params.additionalKerning = _additionalKerning;
+    params.outlineFont = _outlineFont.get();
+    params.outlineWidth = _outlineFont ? _outlineSize : 0;
+    return params;
+}
+
 void Label::updateContent()
 {
-    if (_fontDirty) {
-        reopenFonts();
-        _fontDirty = false;
-        _layoutDirty = true;
-    }
+    updateFonts();
     if (!_layoutDirty) return;
     _layoutDirty = false;
     if (!_font) {
         _layout = TextLayoutResult();
         _layout.contentSize = _dimensions;
     } else {
-        TextLayoutParams params;
-        params.dimensions = _dimensions;
-        params.maxLineWidth = _maxLineWidth;
-        params.hAlign = _hAlignment;
-        params.vAlign = _vAlignment;
-        params.overflow = _overflow;
-        params.lineHeight = _lineHeight;
-        params.lineSpacing = _lineSpacing;
-        params.additionalKerning = _additionalKerning;
-        params.outlineFont = _outlineFont.get();
-        params.outlineWidth = _outlineFont ? _outlineSize : 0;
-        _layout = TextLayout::layout(_codepoints, *_font, params);
+        _layout = TextLayout::layout(_codepoints, *_font, layoutParams());
     }
     Node::setContentSize(_layout.contentSize);
+}
+
+std::vector<float> Label::tailWidths() const
+{
+    const_cast<Label*>(this)->updateFonts();
+    if (!_font) return std::vector<float>(_codepoints.size() + 1, 0.f);
+    return TextLayout::tailWidths(_codepoints, *_font, layoutParams());
 }
 
 const TextLayoutResult& Label::getLayout() const

@@ -133,6 +133,10 @@ public:
 
     // The glyph quads of the current layout (label space), for tests and tools.
     const TextLayoutResult& getLayout() const;
+    // For a label with no box and no wrap width: the width it would report
+    // for each tail of its text, [k] from code point k on (size + 1 values),
+    // without laying the text out.
+    std::vector<float> tailWidths() const;
 
 protected:
     void markLayoutDirty() { _layoutDirty = true; }
@@ -142,6 +146,8 @@ protected:
 private:
     bool useTTFFile(const std::string& fullPath, float fontSize);
     void reopenFonts();
+    void updateFonts();
+    TextLayoutParams layoutParams() const;
     void drawLayer(Renderer* renderer, const AffineTransform& transform, bool outline, const Color4B& color,
                    const Vec2& offset);
 

@@ -334,4 +334,46 @@ TextLayoutResult TextLayout::layout(const std::u32string& text, Font& font, cons
     return result;
 }
 
+std::vector<float> TextLayout::tailWidths(const std::u32string& text, Font& font, const TextLayoutParams& params)
+{
+    // Pens count from the start of each line; a tail's pens differ from
+    // these by one constant, which cancels out of its extent's width.
+    const size_t n = text.size();
+    std::vector<Extent> boxes(n);
+    float pen = 0;
+    char32_t last = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (text[k] == U'\n') {
+            pen = 0;
+            last = 0;
+            continue;
+        }
+        if (text[k] < 0x20 && text[k] != U'\t') continue;
+        const char32_t ch = text[k] == U'\t' ? U' ' : text[k];
+        const FontGlyph* fill = font.glyph(ch);
+        if (!fill) continue;
+        if (last) pen += font.kerning(last, ch);
+        Placed p;
+        p.fill = fill;
+        p.outline = params.outlineFont && fill->hasInk() ? params.outlineFont->glyph(ch) : nullptr;
+        p.pen = pen;
+        boxes[k] = extentOf(p, 1);
+        pen += fill->advance + params.additionalKerning;
+        last = ch;
+    }
+    std::vector<float> widths(n + 1, 0.f);
+    Extent line;
+    float below = 0; // the widest whole line after the current one
+    for (size_t k = n; k-- > 0;) {
+        if (text[k] == U'\n') {
+            below = std::max(below, line.width());
+            line = Extent();
+        } else {
+            line.add(boxes[k]);
+        }
+        widths[k] = std::max(below, line.width());
+    }
+    return widths;
+}
+
 } // namespace cocos2d

@@ -57,6 +57,10 @@ struct TextLayoutResult {
 class TextLayout {
 public:
     static TextLayoutResult layout(const std::u32string& text, Font& font, const TextLayoutParams& params);
+    // The width a label with no box and no wrap width reports for each tail
+    // of the text: [k] for the characters from k on, k in [0, size]. One pass
+    // over the text, so a long text is measured once however it is cut.
+    static std::vector<float> tailWidths(const std::u32string& text, Font& font, const TextLayoutParams& params);
 };
 
 } // namespace cocos2d

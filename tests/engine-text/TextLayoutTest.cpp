@@ -311,4 +311,28 @@ TEST(FontTTFTest, GlyphsArePackedOnceIntoTheAtlas)
     EXPECT_GT(space->advance, 0);
 }
 
+TEST_F(TextLayoutTest, TailWidthsAreTheWidthsOfLabelsOfEachTail)
+{
+    auto ring = FontTTF::get(kMicroHei, 24, 2);
+    ASSERT_NE(ring, nullptr);
+    TextLayoutParams rim;
+    rim.outlineFont = ring.get();
+    rim.outlineWidth = 2;
+    TextLayoutParams spaced;
+    spaced.additionalKerning = 3;
+    const std::string texts[] = {
+        "AVATAR WAVE To",      "大家好，一起 下一盘吧！ ", "two\nlines, the second longer",
+        "tab\tand\x01control", "棋\xF0\x9F\x98\x80局 ok",  "",
+    };
+    for (const std::string& text : texts)
+        for (const TextLayoutParams& params : {TextLayoutParams(), rim, spaced}) {
+            const std::u32string points = utf32(text);
+            const std::vector<float> tails = TextLayout::tailWidths(points, *font, params);
+            ASSERT_EQ(tails.size(), points.size() + 1) << text;
+            for (size_t k = 0; k <= points.size(); ++k)
+                EXPECT_EQ(tails[k], TextLayout::layout(points.substr(k), *font, params).contentSize.width)
+                    << text << " from " << k;
+        }
+}
+
 } // namespace

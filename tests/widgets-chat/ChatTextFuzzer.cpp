@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,20 @@ public:
     };
     std::vector<Item> items;
     std::vector<float> widths;
+    std::vector<std::unique_ptr<MeasuredText>> texts;
 
     int itemCount() const override { return int(items.size()); }
     int itemType(int i) const override { return items[size_t(i)].type; }
     const std::string& itemText(int i) const override { return items[size_t(i)].text; }
+    const MeasuredText* measureText(int i) override
+    {
+        std::u16string units = toWideString(items[size_t(i)].text);
+        std::vector<float> tails(units.size() + 1, 0.f);
+        for (size_t k = units.size(); k-- > 0;)
+            tails[k] = tails[k + 1] + ChatTextPieces::estimateUnits(units.substr(k, 1)) * 23.0f;
+        texts.push_back(std::make_unique<MeasuredText>(std::move(units), std::move(tails)));
+        return texts.back().get();
+    }
     int makeText(int, const std::string& utf8) override
     {
         widths.push_back(ChatTextPieces::estimateUnits(toWideString(utf8)) * 23.0f);
@@ -52,7 +63,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 8192) return 0;
+    // Up to the longest chat line a server sends: 32,600 units.
+    if (size < 2 || size > 2 + 255 + 2 * 32768) return 0;
     float viewWidth = 60.0f + float(data[0]) * 2.0f;
     size_t tableLength = data[1];
     data += 2;

@@ -1,5 +1,6 @@
 // The chat view: the items each line appends, bubbles, clicks, limits, and a screenshot.
 #include "ChatFixture.h"
+#include "OldRichTextCut.h"
 
 #include "widgets/CRichEditMessage.h"
 #include "widgets/CacheGif.h"
@@ -8,6 +9,8 @@
 #include "widgets/RichItemImage.h"
 #include "widgets/RichItemNewLine.h"
 #include "widgets/RichItemText.h"
+#include "widgets/RichTextLayout.h"
+#include "widgets/RichTextUILayoutHost.h"
 
 #include "common/CClientUserItem.h"
 #include "common/ResourceManager.h"
@@ -277,6 +280,91 @@ TEST_F(ChatViewTest, LongTextsFromOtherPlayersLayOutWhole)
             EXPECT_LE(child->getPositionX() + child->getContentSize().width, 422 - 12 + 1);
         }
     EXPECT_GT(view->getInnerContainerSize().height, 500);
+}
+
+// Texts of the pieces per line, a node shown as "node"; empty lines left out.
+using PieceLines = std::vector<std::vector<std::string>>;
+std::string pieceText(RichTextUILayoutHost& host, int handle)
+{
+    auto* label = dynamic_cast<LinkLable*>(host.piece(handle));
+    return label ? label->getString() : "node";
+}
+
+TEST_F(ChatViewTest, CutsOrdinaryLinesWhereOnePerLineLabelsCutThem)
+{
+    // The real glyphs, with and without a rim, against the wrap that made a
+    // label of the whole rest for every line.
+    const char16_t* texts[] = {
+        u"大家好，一起下一盘吧！我等你们很久了，谁先来？今晚八点比赛，不见不散。",
+        u"今天下棋 good game 再来一盘 ok 今天下棋 good game 再来一盘 ok 今天下棋 good game",
+        u"well played, I will wait for you in room 7 at the table by the window tonight, AVATAR WAVE",
+        u"一二三四五六七八九十。「甲乙丙丁」，戊己庚辛壬癸。子丑寅卯辰巳午未申酉戌亥。……！！",
+        u"mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii\t tab",
+        u"a\U0001F600b\U0001F600\U0001F600cdefghij\U0001F600klmnopq\U0001F600rs 棋\U0001F600局",
+    };
+    for (float width : {260.0f, 422.0f}) {
+        CRichEditMessage* view = makeView(width);
+        for (const char16_t* text : texts) {
+            view->addChatMessage(3, u"carol", 0, 1, 0, 0, 1, text);
+            view->addSystemMessage(text);
+            view->addPlainLine(text); // a notice colour: its texts have a rim
+        }
+        RichTextUILayoutHost now(view), before(view);
+        RichTextLayout layout(width, 500);
+        RichTextLayout::Result r = layout.run(now);
+        PieceLines cuts;
+        float y = -1;
+        for (const RichTextLayout::Placement& p : r.placed) {
+            if (cuts.empty() || p.y != y) cuts.emplace_back();
+            y = p.y;
+            cuts.back().push_back(pieceText(now, p.handle));
+        }
+        PieceLines reference;
+        const auto lines = oldcut::lines(before, width);
+        for (const auto& line : lines) {
+            if (line.empty()) continue;
+            reference.emplace_back();
+            for (int handle : line) reference.back().push_back(pieceText(before, handle));
+        }
+        EXPECT_GT(cuts.size(), 30u);
+        EXPECT_EQ(cuts, reference) << width;
+        EXPECT_EQ(r.lineHeights.size(), lines.size()) << width;
+        for (RichTextUILayoutHost* host : {&now, &before})
+            for (auto& made : host->takeLabels()) made.second->release();
+    }
+}
+
+TEST_F(ChatViewTest, ALongLineShowsEveryCharacterOfItsKeptLinesAndIsMeasuredOnce)
+{
+    CRichEditMessage* view = makeView();
+    std::u16string text;
+    for (int i = 0; i < 32000; ++i) text += i % 9 == 8 ? u' ' : i % 3 ? u'。' : u'棋';
+    view->addChatMessage(3, u"visitor", 0, 1, 0, 0, 1, text);
+    engine->step();
+    auto* item = static_cast<RichItemText*>(view->getItems().back());
+    ASSERT_EQ(toWideString(item->getText()), text);
+    const MeasuredText* measured = item->measured.get();
+    ASSERT_NE(measured, nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        std::string shown;
+        int lines = 0;
+        for (Node* child : view->getChildren()) {
+            auto* label = dynamic_cast<LinkLable*>(child);
+            if (!label || label->getUserObject() != item) continue;
+            EXPECT_LE(label->getContentSize().width, 422 - 82) << lines;
+            shown += label->getString();
+            ++lines;
+        }
+        // The view keeps 200 lines: the long line fills those the short ones leave.
+        EXPECT_EQ(lines, 200 - round);
+        ASSERT_GT(shown.size(), 1000u);
+        EXPECT_EQ(item->getText().substr(item->getText().size() - shown.size()), shown);
+        // A short line lays the view out again without measuring the long one anew.
+        view->addPlainLine(u"short");
+        engine->step();
+        EXPECT_EQ(item->measured.get(), measured);
+    }
 }
 
 TEST_F(ChatViewTest, ScreenshotOfARoomChat)
