@@ -49,6 +49,28 @@ bool CustomFaceCache::wasRequested(uint32_t userId, uint32_t version) const
     return _requestedPairs.count(uint64_t(userId) << 32 | version) != 0;
 }
 
+void CustomFaceCache::setRequester(IPlazaRequests* requester)
+{
+    if (_requester && _requester != requester) forgetRequests(_requester->waitingCustomFaceRequests());
+    _requester = requester;
+}
+
+void CustomFaceCache::forgetRequests(const std::vector<uint32_t>& userIds)
+{
+    if (userIds.empty()) return;
+    const std::unordered_set<uint32_t> users(userIds.begin(), userIds.end());
+    int kept = 0;
+    for (int i = 0; i < _requested.GetSize(); ++i) {
+        const tagCustomFaceIndex face = *_requested.GetAt(i);
+        if (users.count(face.userId) != 0) {
+            _requestedPairs.erase(uint64_t(face.userId) << 32 | face.version);
+            continue;
+        }
+        *_requested.GetAt(kept++) = face;
+    }
+    _requested.SetSize(kept);
+}
+
 bool CustomFaceCache::requestCustomFace(uint32_t userId, uint32_t version)
 {
     if (!_requester || wasRequested(userId, version)) return true;

@@ -37,7 +37,10 @@ public:
     // A face folder of more files than `mostIndexedFiles` is looked up face by face.
     explicit CustomFaceCache(size_t mostIndexedFiles = FaceFolderIndex::kMostFiles) : _folderIndex(mostIndexedFiles) {}
 
-    void setRequester(IPlazaRequests* requester) { _requester = requester; }
+    // A plaza that stops asking takes its queue along: the faces it still
+    // waited for are forgotten, so the next plaza asks for them again.
+    void setRequester(IPlazaRequests* requester);
+    IPlazaRequests* requester() const { return _requester; }
     // Observers hear of every arrived face in the order they registered.
     // setObserver replaces them all with one (none for null).
     void setObserver(ICustomFaceObserver* observer);
@@ -90,6 +93,8 @@ private:
         unsigned unusedSince = 0; // frame + 1 when first seen unused, 0 while used
     };
     bool wasRequested(uint32_t userId, uint32_t version) const;
+    // Every version of these users counts as never asked for.
+    void forgetRequests(const std::vector<uint32_t>& userIds);
     // FaceFile::path with the user data folder prepared once a frame for the
     // same variables: a crowd of faced members looks up thousands of files in
     // a frame, and preparing the folder costs system calls each time.

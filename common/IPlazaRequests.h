@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class IPlazaRequests {
 public:
@@ -15,6 +16,9 @@ public:
     // While held, queued faces wait; letting go sends them together, so a
     // crowd's faces wake the connection once, not once a face.
     virtual void holdCustomFaceRequests(bool hold) = 0;
+    // The users whose faces are queued and not answered yet; no later
+    // plaza will answer them.
+    virtual std::vector<uint32_t> waitingCustomFaceRequests() = 0;
     virtual void queueSocietyNameQuery(uint32_t societyId) = 0;
     virtual void removeSocietyNameQuery(uint32_t societyId) = 0;
     // While held, queued society names wait; letting go sends the queue once,

@@ -73,6 +73,11 @@ void ResourceManager::setPlazaRequester(IPlazaRequests* requester)
     _societyNames.setRequester(requester);
 }
 
+void ResourceManager::dropPlazaRequester(IPlazaRequests* requester)
+{
+    if (_faces.requester() == requester) setPlazaRequester(nullptr);
+}
+
 void ResourceManager::extendLoadingBar()
 {
     if (!_progress) {

@@ -73,6 +73,8 @@ public:
     // requests); screens and panels that show avatars register themselves
     // for arrived faces while they live.
     void setPlazaRequester(IPlazaRequests* requester);
+    // A plaza on its way out gives the role up only while it is still its own.
+    void dropPlazaRequester(IPlazaRequests* requester);
     void addCustomFaceObserver(ICustomFaceObserver* observer) { _faces.addObserver(observer); }
     void removeCustomFaceObserver(ICustomFaceObserver* observer) { _faces.removeObserver(observer); }
 

@@ -88,6 +88,7 @@ public:
     void removeSocietyNameQuery(uint32_t societyId) override { session.removeSocietyNameQuery(societyId); }
     void holdSocietyNameQueries(bool hold) override { session.holdSocietyNameQueries(hold); }
     void holdCustomFaceRequests(bool hold) override { session.holdCustomFaceRequests(hold); }
+    std::vector<uint32_t> waitingCustomFaceRequests() override { return session.getQueuedFaceRequests(); }
 
     bool onPanelMessage(Route, uint16_t, const uint8_t*, uint16_t) override { return true; }
     void onPlazaNotice(const std::u16string&) override {}

@@ -66,7 +66,8 @@ bool PlazaLayer::init()
 
 PlazaLayer::~PlazaLayer()
 {
-    ResourceManager::getInstance()->setPlazaRequester(nullptr);
+    // A newer plaza may hold the role by now.
+    ResourceManager::getInstance()->dropPlazaRequester(this);
     // No reply or connected report may reach a plaza on its way out.
     _session.reset();
 }

@@ -194,6 +194,7 @@ public:
     void removeSocietyNameQuery(uint32_t societyId) override;
     void holdSocietyNameQueries(bool hold) override;
     void holdCustomFaceRequests(bool hold) override;
+    std::vector<uint32_t> waitingCustomFaceRequests() override;
 
     // The map hides while a room shows; the room menu shows inside a room.
     void setPlazaShown(bool shown) override;

@@ -194,6 +194,11 @@ void PlazaLayer::holdCustomFaceRequests(bool hold)
     _session->holdCustomFaceRequests(hold);
 }
 
+std::vector<uint32_t> PlazaLayer::waitingCustomFaceRequests()
+{
+    return _session ? _session->getQueuedFaceRequests() : std::vector<uint32_t>();
+}
+
 void PlazaLayer::holdSocietyNameQueries(bool hold)
 {
     _session->holdSocietyNameQueries(hold);

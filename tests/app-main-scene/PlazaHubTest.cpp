@@ -763,6 +763,42 @@ TEST_F(RequestQueues, AFaceAskedForAgainGoesOnceMoreAfterItsAnswerAndSocietiesGo
     EXPECT_EQ(std::u16string(ResourceManager::getInstance()->getSocietyName(5)), u"一二三四五六七八九十壹");
 }
 
+// The newest plaza asks for the faces: one that goes after a newer plaza
+// took over leaves the asking to it, and the faces a plaza still waited for
+// when it went are asked again by the next one.
+TEST_F(RequestQueues, TheNewestPlazaAsksForTheFacesAndAsksAgainWhatAGonePlazaWaitedFor)
+{
+    auto another = [&] {
+        PlazaLayer* next = PlazaLayer::create();
+        if (!next) return next;
+        next->setHost(&host);
+        next->setLogon(&host, host.port);
+        next->setServerList(&host);
+        next->retain();
+        engine->step(1); // only the test holds it now
+        return next;
+    };
+    // Gone at once: nothing else holds it.
+    auto drop = [](PlazaLayer* gone) {
+        ASSERT_EQ(gone->getReferenceCount(), 1u);
+        gone->release();
+    };
+    ResourceManager* resources = ResourceManager::getInstance();
+    PlazaLayer* older = another();
+    PlazaLayer* newer = another();
+    ASSERT_TRUE(older && newer);
+    drop(older);
+    resources->requestCustomFace(4321, 3);
+    EXPECT_EQ(newer->session().getQueuedFaceRequests(), (std::vector<uint32_t>{4321}));
+
+    drop(newer); // unanswered
+    PlazaLayer* next = another();
+    ASSERT_NE(next, nullptr);
+    resources->requestCustomFace(4321, 3);
+    EXPECT_EQ(next->session().getQueuedFaceRequests(), (std::vector<uint32_t>{4321}));
+    drop(next);
+}
+
 TEST_F(RequestQueues, FaceRepliesThatDoNotFitAreRefused)
 {
     plaza->queueCustomFaceRequest(7);

@@ -107,11 +107,13 @@ struct TableClock {
 };
 
 inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std::chrono::milliseconds think,
-                                   uint8_t memberLevel, uint16_t crowd)
+                                   uint8_t memberLevel, uint16_t crowd, uint16_t faces, uint32_t faceVersion)
 {
     World::Options options;
     options.memberLevel = memberLevel;
     options.crowd = crowd;
+    options.faces = faces;
+    options.faceVersion = faceVersion;
     options.opponent.clock = [clock] { return clock->now(); };
     options.lifetime = std::chrono::seconds(240);
     options.nickname = u"新手";
@@ -135,10 +137,11 @@ class WorldWalk : public mainscene::MainSceneTest {
 protected:
     // The computer thinks `think` before each move (none unless a walk says);
     // the player has that member level (the world's gold membership unless a
-    // walk says); `crowd` users sit in 自由二区.
+    // walk says); `crowd` users sit in 自由二区, and `faces` users with an
+    // uploaded face of `faceVersion` at its first tables.
     explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0), uint8_t memberLevel = 2,
-                       uint16_t crowd = 0)
-        : world{worldOptions(tableClock, think, memberLevel, crowd)}
+                       uint16_t crowd = 0, uint16_t faces = 0, uint32_t faceVersion = 1)
+        : world{worldOptions(tableClock, think, memberLevel, crowd, faces, faceVersion)}
     {
     }
     void SetUp() override

@@ -30,6 +30,8 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/UserListControl.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using namespace cocos2d;
@@ -500,6 +502,101 @@ TEST_F(CrowdWalk, EveryTableOfTheCrowdedRoomIsAsItsChairsAre)
     }
     EXPECT_GT(rows, 0) << "no row shown";
     shoot("crowded_room");
+}
+
+namespace {
+
+// Two users with an uploaded face sit at 自由二区's first table. A (user,
+// version) pair is asked once per process: each walk takes its own version.
+uint32_t freshFaceVersion()
+{
+    static uint32_t next = 500;
+    return next++;
+}
+
+class FacedWalk : public WorldWalk {
+protected:
+    FacedWalk() : WorldWalk(std::chrono::milliseconds(0), 2, 0, 2, freshFaceVersion()) {}
+
+    // The face folder's user ids the plaza server was asked for, in order.
+    std::vector<uint32_t> facesAsked()
+    {
+        std::vector<uint32_t> ids;
+        for (const ReceivedMessage& message : world.plaza().received(3, 310))
+            if (message.payload.size() == 4)
+                ids.push_back(uint32_t(message.payload[0]) | uint32_t(message.payload[1]) << 8 |
+                              uint32_t(message.payload[2]) << 16 | uint32_t(message.payload[3]) << 24);
+        return ids;
+    }
+    // Most of the first table's left avatar green, as the faced users' faces
+    // are (under the frame's tint); the stock avatar is grey.
+    bool firstChairShowsHisFace(RoomLayer* room)
+    {
+        tagGameListItem* item = room->session().tables().findItem(0);
+        Node* row = item && item->rowBuilt ? GameListControl::rowWidgets(*item) : nullptr;
+        Node* avatar = row ? row->getChildByName("Avatar0") : nullptr;
+        if (!avatar) return false;
+        qptest::redraw(*engine);
+        const auto pixels = qptest::pixelsIn(*engine, qptest::windowBox(*engine, avatar));
+        int green = 0;
+        for (const Color4B& c : pixels)
+            if (c.g > c.r + 50 && c.g > c.b + 50) ++green;
+        return !pixels.empty() && green * 2 > int(pixels.size());
+    }
+};
+
+} // namespace
+
+// The faces the plaza asked for when the servers went down are asked again
+// by the plaza of the next login: the plaza server takes the first faces
+// and answers none before the outage; after it, an account switch and a new
+// logon, the room's first table asks for them again and draws the answer.
+TEST_F(FacedWalk, FacesAskedBeforeAnOutageAreAskedAgainAfterTheAccountSwitch)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    world.plaza().on(3, 310, Behaviour()); // taken, never answered
+    RoomLayer* room = enterFreeRoom(plaza, 1);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(stepUntil([&] {
+        const std::vector<uint32_t> asked = facesAsked();
+        return std::count(asked.begin(), asked.end(), World::kFirstFacedId) == 1;
+    }));
+    EXPECT_FALSE(firstChairShowsHisFace(room));
+
+    world.goDown();
+    ASSERT_TRUE(stepUntil([&] { return !room->isRoomShown(); }));
+    wait(1.0f);
+    closeMessageBoxes();
+    ASSERT_TRUE(world.comeBack());
+    global->getGameLayer()->switchAccount();
+    // The login scene itself running, its fade over: the form takes clicks.
+    ASSERT_TRUE(stepUntil([&] {
+        LoginMainLayer* login = global->getLoginMainLayer();
+        return !global->inGameScene && login &&
+            Director::getInstance()->getRunningScene() == global->getCurrentScene() &&
+            login->getLoginLayer()->isFormBuilt() && manager->isVersionAccepted();
+    }));
+    EXPECT_TRUE(facesAsked().empty()) << "nothing asked of the plaza server since it came back";
+    clickCentre(global->getLoginMainLayer()->getLoginLayer()->getLoginButton());
+    ASSERT_TRUE(stepUntil([&] {
+        return global->getGameLayer() != nullptr && global->inGameScene &&
+            global->getGameLayer()->getPlazaLayer() != plaza;
+    }));
+    plaza = global->getGameLayer()->getPlazaLayer();
+    plaza->getSocietyPanel()->chat().setChatAddress(TestServer::kHost, world.chatPort());
+    ASSERT_TRUE(world.plaza().waitForMessage(17, 109));
+    engine->step(125); // the greeting toast has gone
+
+    room = enterFreeRoom(plaza, 1);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(stepUntil([&] {
+        const std::vector<uint32_t> asked = facesAsked();
+        return std::count(asked.begin(), asked.end(), World::kFirstFacedId) == 1;
+    })) << "his face is asked again";
+    room->tableListView().getGameList()->jumpToPercentVertical(0);
+    EXPECT_TRUE(stepUntil([&] { return firstChairShowsHisFace(room); })) << "his face drawn at the first table";
+    shoot("faces_after_outage");
 }
 
 // The wealth card in the servers' open hours enters 财富一区, where

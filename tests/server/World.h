@@ -50,11 +50,13 @@ public:
         // ones, and sends every table's state 3,840 to a message, as a
         // populous server may: the room entry at its heaviest.
         uint16_t crowd = 0;
-        // Users with an uploaded face (version 1, members of level 2), ids
-        // 4001 on, seated in 自由二区 two to a table from its first table, 0
-        // to 24: the rows the room shows first draw their faces from the
-        // face folder. Their tables are taken, not to be played at.
+        // Users with an uploaded face (version `faceVersion`, members of
+        // level 2), ids 4001 on, seated in 自由二区 two to a table from its
+        // first table, 0 to 24: the rows the room shows first draw their
+        // faces from the face folder, or the plaza sends them (a plain
+        // green picture). Their tables are taken, not to be played at.
         uint16_t faces = 0;
+        uint32_t faceVersion = 1;
     };
     // The arena's season when the world starts: three and a half days, so the
     // panel, which rounds down, says three days for the first half day.

@@ -199,6 +199,9 @@ struct Plaza {
     uint32_t player;
     // A message to every game server's room.
     std::function<void(uint16_t main, uint16_t sub, const Bytes& body)> toRooms;
+    // The users of 自由二区 with an uploaded face (kFirstFacedId on) and its version.
+    uint16_t faced = 0;
+    uint32_t facedVersion = 0;
 };
 
 // Profiles: the player's own record and everyone else's from the directory.
@@ -420,11 +423,14 @@ void serveRename(const Plaza& plaza)
 }
 
 // The avatar: a stock face or an uploaded picture becomes the player's.
-// A custom face asked for: the player's uploaded picture, nobody else has one.
+// A custom face asked for: the player's uploaded picture, or a faced user's
+// plain one; nobody else has one.
 void serveAvatar(const Plaza& plaza)
 {
     auto state = plaza.state;
     auto own = plaza.own;
+    const uint16_t faced = plaza.faced;
+    const uint32_t facedVersion = plaza.facedVersion;
     plaza.server.on(avatar::kMain, avatar::kStockFace,
                     Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
                         if (message.payload.size() != avatar::kStockFaceSize) return;
@@ -452,20 +458,27 @@ void serveAvatar(const Plaza& plaza)
                         }
                         session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(0, version));
                     }));
-    plaza.server.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
-        if (message.payload.size() != 4) return;
-        const uint32_t userId = u32At(message.payload, 0);
-        const WorldPeople::Person figures = own->get();
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (userId != figures.id || figures.faceVersion == 0 || state->face.empty())
-            return session.reply(3, 311, message.payload);
-        Bytes reply;
-        putU32(reply, userId);
-        putU32(reply, figures.faceVersion);
-        putU32(reply, uint32_t(state->face.size()));
-        reply.insert(reply.end(), state->face.begin(), state->face.end());
-        session.reply(3, 310, reply);
-    }));
+    plaza.server.on(
+        3, 310,
+        Behaviour().then([own, state, faced, facedVersion](ServerSession& session, const ReceivedMessage& message) {
+            if (message.payload.size() != 4) return;
+            const uint32_t userId = u32At(message.payload, 0);
+            if (userId >= World::kFirstFacedId && userId < World::kFirstFacedId + faced) {
+                return session.reply(
+                    3, 310,
+                    PlazaBehaviours::customFace(userId, facedVersion, PlazaBehaviours::solidPng(96, 0, 160, 0)));
+            }
+            const WorldPeople::Person figures = own->get();
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (userId != figures.id || figures.faceVersion == 0 || state->face.empty())
+                return session.reply(3, 311, message.payload);
+            Bytes reply;
+            putU32(reply, userId);
+            putU32(reply, figures.faceVersion);
+            putU32(reply, uint32_t(state->face.size()));
+            reply.insert(reply.end(), state->face.begin(), state->face.end());
+            session.reply(3, 310, reply);
+        }));
 }
 
 // Mail: three messages, the list, a message, and its attachment claimed
@@ -1265,10 +1278,14 @@ void serveGifts(const Plaza& plaza)
 
 void World::servePlaza()
 {
-    const Plaza plaza{
-        *_plaza,           std::make_shared<PlazaState>(),
-        _player,           _others,
-        _options.playerId, [this](uint16_t main, uint16_t sub, const Bytes& body) { toRooms(main, sub, body); }};
+    const Plaza plaza{*_plaza,
+                      std::make_shared<PlazaState>(),
+                      _player,
+                      _others,
+                      _options.playerId,
+                      [this](uint16_t main, uint16_t sub, const Bytes& body) { toRooms(main, sub, body); },
+                      std::min(_options.faces, kMostFaced),
+                      _options.faceVersion};
     // The rooms' loudspeakers come out of the plaza's bag.
     auto state = plaza.state;
     _useFromBag = [state](uint16_t item) {

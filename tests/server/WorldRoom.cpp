@@ -181,12 +181,12 @@ std::vector<Bytes> crowdStates(uint16_t crowd)
 }
 
 // The users with uploaded faces, seated two to a table from the first table.
-std::vector<Bytes> facedRecords(uint16_t faced)
+std::vector<Bytes> facedRecords(uint16_t faced, uint32_t version)
 {
     std::vector<Bytes> records;
     for (uint32_t i = 0; i < faced; ++i) {
         WorldPeople::Person who = WorldPeople::person(World::kFirstFacedId + i);
-        who.faceVersion = 1;
+        who.faceVersion = version;
         who.memberLevel = 2;
         records.push_back(WorldPeople::roomRecord(who, uint16_t(i / 2), uint16_t(i % 2), userStatusAt(faced, i)));
     }
@@ -390,7 +390,7 @@ void World::serveRoom(int index)
         crowded ? crowdStates(crowd) : std::vector<Bytes>{WorldTables::tableStates(kTables)};
     seatFaced(tableStates, faced);
     const auto states = std::make_shared<const std::vector<Bytes>>(std::move(tableStates));
-    std::vector<Bytes> seated = facedRecords(faced);
+    std::vector<Bytes> seated = facedRecords(faced, _options.faceVersion);
     const std::vector<Bytes> crowdSeated = crowdRecords(crowd);
     seated.insert(seated.end(), crowdSeated.begin(), crowdSeated.end());
     const auto seatedUsers = std::make_shared<const std::vector<Bytes>>(std::move(seated));

@@ -156,6 +156,8 @@ struct RecordingRequests : virtual IPlazaRequests, virtual PlazaLog {
     }
     void holdSocietyNameQueries(bool hold) override { note("hold society names", hold); }
     void holdCustomFaceRequests(bool hold) override { note("hold faces", hold); }
+    // Nothing is left for a later plaza to ask again.
+    std::vector<uint32_t> waitingCustomFaceRequests() override { return {}; }
 };
 
 struct RecordingRoomAccess : virtual IPlazaRoomAccess, virtual PlazaLog {
