@@ -903,11 +903,10 @@ TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)
 class MatchRulesAtSize : public qptest::PlazaAtSize {
 protected:
     MatchRulesAtSize() : PlazaAtSize("qp-match-rules") {}
-    void clickWhereDrawn(Node* node, float seconds)
+    void clickWhereDrawn(Node* node, float seconds, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(int(seconds / 0.04f) + 1);
     }
 };

@@ -234,8 +234,7 @@ protected:
         engine.step();
         ui::Widget* item = list->getItem(index);
         ASSERT_NE(item, nullptr);
-        const Size size = item->getContentSize();
-        engine.click(item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.clickOn(item);
         engine.step();
     }
 
