@@ -782,7 +782,7 @@ protected:
         close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
                             ui::Widget::TextureResType::PLIST);
         wait(1.0f); // the greeting toast takes touches while it shows
-        engine->click(close->getParent()->convertToWorldSpace(close->getPosition()));
+        engine->clickOn(close, close->getParent()->convertToWorldSpace(close->getPosition()));
         engine->step(1);
     }
 };
@@ -897,11 +897,10 @@ protected:
         }
         return drawn;
     }
-    void clickCentre(Node* node)
+    void clickCentre(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
     }
 };
 
