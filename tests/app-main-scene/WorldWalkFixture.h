@@ -215,9 +215,7 @@ protected:
     // it: for one something covers on purpose.
     void clickCovered(Node* node)
     {
-        ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickCovered(node);
         engine->step(2);
     }
     bool drawn(const std::string& text, Node* root = nullptr)

@@ -101,9 +101,9 @@ protected:
 
     // World units: the harness clicks there (the design space scaled by uiScale).
     Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-    void press(int tag)
+    void press(int tag, const qptest::WaitSite& site = {})
     {
-        engine->click(centreOf(screen->getButton(tag)));
+        engine->clickOn(screen->getButton(tag), centreOf(screen->getButton(tag)), site);
         engine->step();
     }
     // The open menu's item with this tag, clicked.

@@ -159,6 +159,16 @@ void EngineHarness::clickOn(Node* target, const WaitSite& site)
     clickOn(target, target->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), site);
 }
 
+void EngineHarness::clickCovered(Node* node, const WaitSite& site)
+{
+    if (!node) {
+        ADD_FAILURE_AT(site.file, site.line) << "a click on no node";
+        return;
+    }
+    const Size size = node->getContentSize();
+    click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), site);
+}
+
 void EngineHarness::clickOn(Node* target, const Vec2& design, const WaitSite& site)
 {
     if (!target) {

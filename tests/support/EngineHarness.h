@@ -60,6 +60,9 @@ public:
     // panel still closing or popup over it takes the click.
     void clickOn(cocos2d::Node* target, const WaitSite& site = {});
     void clickOn(cocos2d::Node* target, const cocos2d::Vec2& design, const WaitSite& site = {});
+    // A click at the node's centre that waits only for the scene, for a node
+    // something covers on purpose: the cover is to take it.
+    void clickCovered(cocos2d::Node* node, const WaitSite& site = {});
     // Right button press and release.
     void rightClick(const cocos2d::Vec2& design, const WaitSite& site = {});
     // SDL convention: positive = away from the user (the engine reports it negative).
