@@ -35,6 +35,8 @@ public:
     // Back to the scene below; with none left the director ends.
     void popScene();
     Scene* getRunningScene() const { return _runningScene; }
+    // The scene the next frame switches to; null when none is waiting.
+    Scene* getNextScene() const { return _nextScene; }
 
     // Ends at the next frame: scenes exit and are released, the window closes.
     void end();

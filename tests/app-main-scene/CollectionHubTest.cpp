@@ -55,10 +55,10 @@ protected:
         const Size size = node->getContentSize();
         return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        engine->click(centreOf(node));
+        engine->clickOn(node, centreOf(node), site);
         engine->step();
     }
     Lines collectionTranscript()

@@ -116,9 +116,19 @@ protected:
 
     // Waits for what the loopback servers and the client's threads answer,
     // through the one helper: each ends on its answer.
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
     void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
-    bool stepUntil(const std::function<bool()>& done, float dt = 0.04f) { return qptest::stepUntil(done, dt); }
+    bool stepUntil(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::stepUntil(done, site);
+    }
+    bool stepUntil(const std::function<bool()>& done, float dt, const qptest::WaitSite& site = {})
+    {
+        return qptest::stepUntil(done, dt, site);
+    }
 
     // Frames of 0.04 s back to back until `done`, at most `seconds` of the
     // screen's time: for what this thread alone does on its clock (a popup

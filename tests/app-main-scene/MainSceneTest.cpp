@@ -782,7 +782,7 @@ protected:
         close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
                             ui::Widget::TextureResType::PLIST);
         wait(1.0f); // the greeting toast takes touches while it shows
-        engine->click(close->getParent()->convertToWorldSpace(close->getPosition()));
+        engine->clickOn(close, close->getParent()->convertToWorldSpace(close->getPosition()));
         engine->step(1);
     }
 };
@@ -897,11 +897,10 @@ protected:
         }
         return drawn;
     }
-    void clickCentre(Node* node)
+    void clickCentre(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
     }
 };
 
@@ -1017,11 +1016,10 @@ namespace {
 
 class ScenePopupsTest : public GameLayerTest {
 protected:
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(2);
     }
     // The popup in this scene's queue with that text on it.
@@ -1161,7 +1159,7 @@ TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStor
 
     // The room menu lies beneath the question: its store button takes no click.
     const PlazaPanelId before = plaza->getCurrentPanel();
-    press(store);
+    engine->clickCovered(store);
     wait(0.5f);
     EXPECT_EQ(plaza->getCurrentPanel(), before);
     EXPECT_FALSE(plaza->getStorePanel()->isVisible());

@@ -104,11 +104,10 @@ protected:
         plazaServer.send(9, 311, mb::listRow(600 + uint32_t(before), 2, 1));
         ASSERT_TRUE(settle([&] { return plaza->getMatchPanel()->listOfType(2)->getItemCount() == before + 1; }));
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
     uint32_t silver() { return global->globalUserInfo.user().silver; }

@@ -55,11 +55,10 @@ protected:
             if (line.rfind(prefix, 0) == 0) kept.push_back(line);
         return kept;
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
 };

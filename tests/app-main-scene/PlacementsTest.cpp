@@ -67,10 +67,13 @@ protected:
         return nullptr;
     }
     // The panel open and grown in, or null.
-    DelayInitLayer* opened(ui::Button* button, DelayInitLayer* panel)
+    DelayInitLayer* opened(ui::Button* button, DelayInitLayer* panel, const qptest::WaitSite& site = {})
     {
-        clickCentre(button);
-        if (!stepUntil([&] { return panel->isVisible(); })) return nullptr;
+        const size_t queries = profileQueries();
+        clickCentre(button, site);
+        if (!stepUntil([&] { return panel->isVisible(); }, site)) return nullptr;
+        if (panel == global->getGameLayer()->getPlazaLayer()->getUserInfoPanel() && !profileAnswered(queries))
+            return nullptr;
         wait(2.0f);
         return panel;
     }
@@ -131,9 +134,9 @@ protected:
         return shown ? scene : nullptr;
     }
     // A point the screen gives in a node's own units, clicked.
-    void clickIn(Node* node, const Vec2& local)
+    void clickIn(Node* node, const Vec2& local, const qptest::WaitSite& site = {})
     {
-        engine->click(node->convertToWorldSpace(local));
+        engine->clickOn(node, node->convertToWorldSpace(local), site);
         engine->step(2);
     }
 };
@@ -425,11 +428,12 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     expectReadable(chooser, "自由对弈");
     clickCentre(chooser->getCard(0));
     RoomLayer* room = global->getGameLayer()->getRoomLayer();
-    ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
-    wait(0.5f);
     RoomPairingView& pairing = room->pairingView();
-    expectPlaced("pairing view", pairing.getPairingNode(), Size(1080, designCenterY * 2 - 40),
-                 Rect(100, 10, 1080, designCenterY * 2 - 40));
+    // The pairing frame, which the room's answers show.
+    const Size pairingFrame(1080, designCenterY * 2 - 40);
+    ASSERT_TRUE(stepUntil([&] { return pairing.getPairingNode() && frameOf(pairing.getPairingNode(), pairingFrame); },
+                          "the pairing frame"));
+    expectPlaced("pairing view", pairing.getPairingNode(), pairingFrame, Rect(100, 10, 1080, designCenterY * 2 - 40));
     // Its recommended game's card and the present panel read on their art,
     // and so does the rooms' notice on the banner over them.
     ASSERT_TRUE(stepUntil([&] { return drawn("黑子", pairing.getPairingNode()); })) << "the recommended game";

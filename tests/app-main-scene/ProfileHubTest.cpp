@@ -305,17 +305,17 @@ protected:
         profile->onRepeatPasswordEntered(fresh);
     }
 
-    void press(cocos2d::Node* node)
+    void press(cocos2d::Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
         const cocos2d::Size size = node->getContentSize();
-        press(node, cocos2d::Vec2(size.width / 2, size.height / 2));
+        press(node, cocos2d::Vec2(size.width / 2, size.height / 2), site);
     }
     // A click at that point of the node, where the player sees it.
-    void press(cocos2d::Node* node, const cocos2d::Vec2& at)
+    void press(cocos2d::Node* node, const cocos2d::Vec2& at, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        engine->click(node->convertToWorldSpace(at));
+        engine->clickOn(node, node->convertToWorldSpace(at), site);
         engine->step();
     }
     // The bag the server answers with, asked for again.

@@ -42,11 +42,10 @@ protected:
         engine->step();
         return plaza->getManualPanel();
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
     // The button of the box that shows that text.

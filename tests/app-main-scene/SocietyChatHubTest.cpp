@@ -139,11 +139,10 @@ protected:
                       .reply(1, 102));
         TableBehaviours::seatClient(server, kOwnId);
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
     static Bytes event(uint32_t id, uint8_t kind, uint32_t sender, uint32_t recordId, uint16_t server, uint16_t table,

@@ -89,11 +89,10 @@ protected:
             if (line.rfind("4/", 0) == 0) lines.push_back(line);
         return lines;
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
     // The row menu open on the panel, or null.

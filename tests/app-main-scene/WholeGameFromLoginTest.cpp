@@ -130,7 +130,10 @@ protected:
     bool loadBuiltArt() { return builtArt.load(true); }
 
     // Frames of 0.05 s until `done`: the login service's timers run on them.
-    bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
+    bool stepUntil(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::stepUntil(done, 0.05f, site);
+    }
 
     void shoot(const std::string& name)
     {

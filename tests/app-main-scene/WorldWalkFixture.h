@@ -176,7 +176,10 @@ protected:
 
     // Frames of 0.05 s until `done`: the servers and the computer's search
     // answer in their own time, the screen's timers run on the frames.
-    bool stepUntil(const std::function<bool()>& done) { return qptest::stepUntil(done, 0.05f); }
+    bool stepUntil(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::stepUntil(done, 0.05f, site);
+    }
     // Until what the plaza server has sent so far is in: the present mark,
     // flipped and sent behind it, is read after the rest; then set back.
     bool plazaCaughtUp()
@@ -189,11 +192,33 @@ protected:
         }
         return true;
     }
-    void clickCentre(Node* node)
+    // The requests of this kind the plaza server has had so far.
+    size_t plazaAsked(uint16_t mainCommand, uint16_t subCommand)
+    {
+        return world.plaza().received(mainCommand, subCommand).size();
+    }
+    // Until the plaza's answer to the request of this kind after the first
+    // `before` is in: the server answers in order, so what it sends behind
+    // the answer is read after it.
+    bool plazaAnswered(uint16_t mainCommand, uint16_t subCommand, size_t before)
+    {
+        return world.plaza().waitForMessage(mainCommand, subCommand, before + 1) && plazaCaughtUp();
+    }
+    // The profile query's (3/355) answer opens the profile, again when it was
+    // closed before the answer came, over whatever the player clicks next.
+    size_t profileQueries() { return plazaAsked(3, 355); }
+    bool profileAnswered(size_t before) { return plazaAnswered(3, 355, before); }
+    void clickCentre(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
+        engine->step(2);
+    }
+    // A click at the node's centre that does not wait for the node to take
+    // it: for one something covers on purpose.
+    void clickCovered(Node* node)
+    {
+        engine->clickCovered(node);
         engine->step(2);
     }
     bool drawn(const std::string& text, Node* root = nullptr)
@@ -417,8 +442,11 @@ protected:
                           const std::function<bool()>& also = {})
     {
         ASSERT_NE(panel, nullptr);
-        clickCentre(global->getGameLayer()->getPlazaLayer()->map().getPlazaMenuButton(button));
+        PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+        const size_t queries = profileQueries();
+        clickCentre(plaza->map().getPlazaMenuButton(button));
         ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); })) << button;
+        if (panel == plaza->getUserInfoPanel()) ASSERT_TRUE(profileAnswered(queries));
         for (const std::string& text : texts)
             EXPECT_TRUE(stepUntil([&] { return drawn(text, panel); })) << text << " among " << labelsUnder(panel);
         if (also) {

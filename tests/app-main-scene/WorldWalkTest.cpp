@@ -1025,9 +1025,12 @@ TEST_F(WorldWalk, TheFriendRequestIsOfferedUnderItsOwnTab)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
+    const size_t queries = profileQueries();
     clickCentre(plaza->map().getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    // Its answer shows the profile again, on its first page.
+    ASSERT_TRUE(profileAnswered(queries));
     wait(1.0f);
     clickCentre(qptest::findLabel(profile, "好\n友"));
     ASSERT_TRUE(stepUntil([&] { return profile->getSelectedTab() == UserInfoPanel::Tab::friends; }));
@@ -1435,9 +1438,12 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
     // As at start-up: the engine saves the rendered face where the sender looks.
     FileUtils::getInstance()->setWritablePath(getUserDataPath());
     const std::vector<Color4B> profileButton = innerSamples(*engine, plaza->map().getPlazaMenuButton(0));
+    const size_t queries = profileQueries();
     clickCentre(plaza->map().getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    // Its answer shows the profile again, on its first page.
+    ASSERT_TRUE(profileAnswered(queries));
     wait(1.0f);
     PickedPhoto picker;
     picker.path = photo;
@@ -1600,8 +1606,10 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
     wait(1.0f);
 
     // The collection, asked again, keeps the card.
+    const size_t asked = plazaAsked(12, 400);
     clickCentre(plaza->map().getMapButton(5));
     ASSERT_TRUE(stepUntil([&] { return collection->isVisible(); }));
+    ASSERT_TRUE(plazaAnswered(12, 400, asked)) << "the collection's cards";
     wait(1.0f);
     EXPECT_EQ(collection->getCardCount(1), before + 1);
     collection->show(false);
@@ -1775,7 +1783,7 @@ TEST_F(NonMemberWalk, TheMembersEmoticonQuestionStandsAboveTheRoomTheTableAndThe
     EXPECT_TRUE(onTop(question)) << "in the room";
     ui::Button* store = plaza->map().getRoomMenuButton(7);
     ASSERT_TRUE(qptest::isShown(store));
-    clickCentre(store);
+    clickCovered(store);
     wait(0.5f);
     EXPECT_FALSE(plaza->getStorePanel()->isVisible()) << "the room menu's store button took a click";
     EXPECT_TRUE(onTop(question)) << "after a click on the room menu";
@@ -1796,7 +1804,7 @@ TEST_F(NonMemberWalk, TheMembersEmoticonQuestionStandsAboveTheRoomTheTableAndThe
     EXPECT_TRUE(onTop(question)) << "at the table";
     ui::Button* toggle = plaza->map().getMenuToggle();
     ASSERT_TRUE(qptest::isShown(toggle));
-    clickCentre(toggle);
+    clickCovered(toggle);
     wait(0.5f);
     EXPECT_FALSE(plaza->map().isRoomMenuExpanded()) << "the room menu's toggle took a click";
     EXPECT_TRUE(onTop(question)) << "after a click on the toggle";
@@ -1958,9 +1966,12 @@ TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
     ASSERT_NE(plaza, nullptr);
     StorePanel* store = plaza->getStorePanel();
     ASSERT_TRUE(stepUntil([&] { return store->getItemCount(61) == 3; })) << "the bag's three flowers";
+    const size_t queries = profileQueries();
     clickCentre(plaza->map().getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    // Its answer shows the profile again, on its first page.
+    ASSERT_TRUE(profileAnswered(queries));
     wait(1.0f);
     // His profile from the friends list, by the magnifier on his row.
     auto openHisProfile = [&] {
@@ -2031,8 +2042,10 @@ TEST_F(WorldWalk, FlowersGivenFromAProfileAreAnsweredAndHisProfileKeepsThem)
     ASSERT_TRUE(stepUntil([&] { return store->isVisible() && world.plaza().received(14, 101).size() > bagsAsked; }));
     store->show(false);
     wait(1.0f);
+    const size_t queriesAgain = profileQueries();
     clickCentre(plaza->map().getPlazaMenuButton(0));
     ASSERT_TRUE(stepUntil([&] { return profile->isVisible() && profile->isShowingSelf(); }));
+    ASSERT_TRUE(profileAnswered(queriesAgain));
     wait(1.0f);
 
     // His profile asked again: the charm it shows is the plaza's, and his presents list the flowers.

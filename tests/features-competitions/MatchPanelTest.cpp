@@ -130,11 +130,10 @@ protected:
         engine->step(30);
         plaza.log.clear();
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step();
     }
     void reply(uint16_t sub, const Bytes& body) { panel->onMatchMessage(sub, body.data(), uint16_t(body.size())); }
@@ -351,15 +350,17 @@ TEST_F(MatchPanelTest, WhileAPageOrWindowIsShownTheCardsTakeNoTouch)
 {
     open();
     panel->getBracketPage()->setVisible(true);
-    press(panel->getTypeCard(MatchPanel::kPuzzleCard));
-    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    engine->clickCovered(panel->getTypeCard(MatchPanel::kPuzzleCard));
+    engine->clickCovered(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    engine->step();
     EXPECT_TRUE(plaza.log.empty());
     EXPECT_EQ(panel->model().type(), 0);
 
     panel->showPage(MatchPanel::kHomePage);
     press(panel->getTypeCard(MatchPanel::kBlitzCard));
     ASSERT_TRUE(panel->getListPage()->isVisible());
-    press(panel->getTypeCard(MatchPanel::kExchangeCard));
+    engine->clickCovered(panel->getTypeCard(MatchPanel::kExchangeCard));
+    engine->step();
     EXPECT_TRUE(plaza.log.empty()) << "the list page covers the exchange card";
     EXPECT_EQ(panel->model().type(), 2);
 }
@@ -1042,11 +1043,10 @@ TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)
 class MatchRulesAtSize : public qptest::PlazaAtSize {
 protected:
     MatchRulesAtSize() : PlazaAtSize("qp-match-rules") {}
-    void clickWhereDrawn(Node* node, float seconds)
+    void clickWhereDrawn(Node* node, float seconds, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(int(seconds / 0.04f) + 1);
     }
 };

@@ -39,10 +39,10 @@ protected:
         return panel->onJourneyMessage(sub, body.data(), uint16_t(body.size()));
     }
     bool sect(uint16_t sub, const Body& body) { return panel->onSectMessage(sub, body.data(), uint16_t(body.size())); }
-    void clickWhereDrawn(Node* node, float seconds = 0.2f)
+    void clickWhereDrawn(Node* node, float seconds = 0.2f, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        engine->click(centreOf(node));
+        engine->clickOn(node, centreOf(node), site);
         engine->step(int(seconds / 0.04f) + 1);
     }
     // A label's own colour: the text colour of a font label, the tint of a bitmap one.

@@ -124,7 +124,7 @@ protected:
     void clickCell(int x, int y)
     {
         ChessBoard* view = board->getBoard();
-        engine->click(view->convertToWorldSpace(view->cellPosition(x, y)) / uiScale);
+        engine->clickOn(view, view->convertToWorldSpace(view->cellPosition(x, y)) / uiScale);
     }
 
     // The answer is posted by the search's thread and taken by a frame.

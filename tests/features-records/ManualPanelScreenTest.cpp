@@ -93,14 +93,13 @@ protected:
     {
         ui::Button* button = panel->getButton(id);
         ASSERT_NE(button, nullptr);
-        const Size size = button->getContentSize();
-        engine->click(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(button);
         engine->step();
     }
     void clickCell(int x, int y)
     {
         ChessBoard* board = panel->getBoard();
-        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        engine->clickOn(board, board->convertToWorldSpace(board->cellPosition(x, y)));
         engine->step();
     }
     uint8_t shownCount() const { return panel->getBoard()->model().shownCount(); }

@@ -53,7 +53,7 @@ protected:
         engine->step(12);
         for (Node* item : popup->getButtonMenu()->getChildren()) {
             if (item->getTag() != result) continue;
-            engine->click(item->getParent()->convertToWorldSpace(item->getPosition()));
+            engine->clickOn(item, item->getParent()->convertToWorldSpace(item->getPosition()));
             engine->step();
             return;
         }

@@ -33,11 +33,10 @@ protected:
         if (HasFatalFailure()) return;
         engine->step(2);
     }
-    void clickWhereDrawn(Node* node, float seconds = 0.5f)
+    void clickWhereDrawn(Node* node, float seconds = 0.5f, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(int(seconds / 0.04f) + 1);
     }
     void expectLegible(Node* root, const std::string& what)

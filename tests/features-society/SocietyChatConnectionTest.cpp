@@ -58,7 +58,10 @@ protected:
         CGlobalUserInfo::instance = nullptr;
     }
     // Frames until done (the pump runs in them).
-    static bool settle(const std::function<bool()>& done) { return qptest::stepUntil(done); }
+    static bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::stepUntil(done, site);
+    }
     static Bytes line(uint32_t id, const std::u16string& text)
     {
         sob::ChatEvent event;

@@ -234,8 +234,7 @@ protected:
         engine.step();
         ui::Widget* item = list->getItem(index);
         ASSERT_NE(item, nullptr);
-        const Size size = item->getContentSize();
-        engine.click(item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.clickOn(item);
         engine.step();
     }
 
@@ -661,12 +660,11 @@ protected:
         engine.step();
         return qptest::findLabel(root, text) != nullptr;
     }
-    void press(ui::Widget* widget)
+    void press(ui::Widget* widget, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(widget, nullptr);
         engine.step();
-        const Size size = widget->getContentSize();
-        engine.click(widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.clickOn(widget, site);
         engine.step();
     }
     // Reply 501 of another society, which becomes currentSociety.

@@ -216,11 +216,10 @@ TEST_F(SocietyPanelTest, TheLogoChoosersCloseSoundsAsEveryButtonOfThePanelDoes)
 class InstitutePageAtSize : public qptest::PlazaAtSize {
 protected:
     InstitutePageAtSize() : PlazaAtSize("qp-society-institute") {}
-    void clickWhereDrawn(Node* node, float seconds = 0.2f)
+    void clickWhereDrawn(Node* node, float seconds = 0.2f, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(int(seconds / 0.04f) + 1);
     }
 };

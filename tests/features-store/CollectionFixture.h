@@ -108,10 +108,10 @@ protected:
         const cocos2d::Size size = node->getContentSize();
         return node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
     }
-    void press(cocos2d::Node* node)
+    void press(cocos2d::Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        engine->click(centreOf(node));
+        engine->clickOn(node, centreOf(node), site);
         engine->step();
     }
     bool shownText(cocos2d::Node* root, const std::string& text)

@@ -228,7 +228,8 @@ TEST_F(CollectionScreenTest, TouchingACardOpensItsDetailWithStarsOrWithItsVoiceF
     engine->screenshot("collection-card-detail");
 
     // The detail takes every touch inside the frame: the tabs beside it do not answer.
-    press(panel->getSetTabs()[2]);
+    engine->click(centreOf(panel->getSetTabs()[2]));
+    engine->step();
     EXPECT_EQ(panel->model().selectedSet(), 2);
     EXPECT_EQ(sounds, (std::vector<uint16_t>{8}));
     press(panel->getDetailCloseButton());

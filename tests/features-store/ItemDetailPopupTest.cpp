@@ -67,10 +67,9 @@ protected:
         ItemManager::instance = previousCatalogue;
         qptest::EngineTest::TearDown();
     }
-    void press(Node* node)
+    void press(Node* node, const qptest::WaitSite& site = {})
     {
-        const Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(node, site);
         engine->step(2);
     }
     int starCount() const

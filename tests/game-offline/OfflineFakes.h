@@ -208,12 +208,14 @@ struct OfflineRig {
     }
 
     // Frames until the computer's worker has been collected.
-    bool settle()
+    bool settle(const qptest::WaitSite& site = {})
     {
-        return qptest::waitWithoutFrames([&] {
-            controller.frame();
-            return !controller.computerBusy();
-        });
+        return qptest::waitWithoutFrames(
+            [&] {
+                controller.frame();
+                return !controller.computerBusy();
+            },
+            site);
     }
 
     void play(int x, int y)

@@ -101,9 +101,9 @@ protected:
 
     // World units: the harness clicks there (the design space scaled by uiScale).
     Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-    void press(int tag)
+    void press(int tag, const qptest::WaitSite& site = {})
     {
-        engine->click(centreOf(screen->getButton(tag)));
+        engine->clickOn(screen->getButton(tag), centreOf(screen->getButton(tag)), site);
         engine->step();
     }
     // The open menu's item with this tag, clicked.
@@ -137,7 +137,7 @@ protected:
     void clickCell(int x, int y)
     {
         ChessBoard* board = screen->getBoard();
-        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        engine->clickOn(board, board->convertToWorldSpace(board->cellPosition(x, y)));
         waitForComputer();
     }
     void waitForComputer()
@@ -216,7 +216,10 @@ TEST_F(OfflineScreenTest, AFreeStyleWinAtLevelZeroShowsTheAwardWithFireworks)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, result->getResultTextSprite(), Vec2(designCenterX, designCenterY)));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
-    clickCell(9, 9);
+    // Where the cell is drawn, under the result: the click does not wait for the board.
+    ChessBoard* board = screen->getBoard();
+    engine->click(board->convertToWorldSpace(board->cellPosition(9, 9)));
+    waitForComputer();
     EXPECT_EQ(stoneColour(9, 9), 0) << "the board takes no more moves";
 }
 

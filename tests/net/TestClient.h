@@ -4,7 +4,7 @@
 
 #include "net/NetDelegate.h"
 #include "tests/server/Bytes.h"
-#include "tests/support/AnswerWait.h"
+#include "tests/support/AnswerCeiling.h"
 
 #include <chrono>
 #include <condition_variable>

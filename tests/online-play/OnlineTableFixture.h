@@ -191,7 +191,10 @@ protected:
     // The transcript starts from here.
     void startTranscript() { _from = server.transcript().size(); }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
     Lines transcript() const
     {
         const Lines all = server.transcript();

@@ -167,9 +167,9 @@ protected:
         _from = server.transcript().size();
     }
 
-    bool settle(const std::function<bool()>& done)
+    bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
     {
-        return qptest::settle(done);
+        return qptest::settle(done, site);
     }
     size_t arrival() const
     {

@@ -80,7 +80,10 @@ protected:
 
     // The world's servers and the computer's search run on real time, which
     // a busy machine stretches: a minute before a wait gives up.
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
 
     const tagGameListItem& row(uint16_t table) { return *room->session().tables().findItem(table); }
     // The block is packed: its names are copied out before they are read.

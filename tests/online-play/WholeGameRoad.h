@@ -353,13 +353,16 @@ public:
     }
 
 private:
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
     // A click where the board draws the intersection.
     void clickStone(TableLayer* seat, uint8_t x, uint8_t y)
     {
         ChessBoard* board = seat->board();
         ASSERT_NE(board, nullptr);
-        _engine.click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        _engine.clickOn(board, board->convertToWorldSpace(board->cellPosition(x, y)));
         _engine.step(1);
     }
     // The play panel's save button, the name typed into the prompt and OK,
@@ -418,11 +421,10 @@ private:
         const auto messages = _server.received(main, sub);
         return messages.empty() ? Bytes{} : messages.back().payload;
     }
-    void clickCentre(cocos2d::Node* node)
+    void clickCentre(cocos2d::Node* node, const qptest::WaitSite& site = {})
     {
         ASSERT_NE(node, nullptr);
-        const cocos2d::Size size = node->getContentSize();
-        _engine.click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        _engine.clickOn(node, site);
         _engine.step(2);
     }
     // On the window, or where the main scene queues the window's popups.

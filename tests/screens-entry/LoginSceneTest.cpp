@@ -48,11 +48,7 @@ protected:
     }
 
     // A click at the middle of the button as drawn.
-    void clickDrawn(Widget* widget)
-    {
-        const Size size = widget->getContentSize();
-        engine->click(widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
-    }
+    void clickDrawn(Widget* widget, const qptest::WaitSite& site = {}) { engine->clickOn(widget, site); }
     void typeAccount()
     {
         engine->click(Vec2(570, 360));

@@ -88,7 +88,10 @@ protected:
     }
 
     // Frames without time passing: the pump and downloads run, timers stand still.
-    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
     static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
     // Ticks until the condition holds, waiting out what each tick sets going.
     bool tickUntil(const std::function<bool()>& done) { return qptest::tickLoginUntil(*manager, done); }

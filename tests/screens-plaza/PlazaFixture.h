@@ -203,9 +203,9 @@ protected:
     }
 
     // A click at a point of the node's own space.
-    void clickAt(cocos2d::Node* node, const cocos2d::Vec2& local)
+    void clickAt(cocos2d::Node* node, const cocos2d::Vec2& local, const qptest::WaitSite& site = {})
     {
-        engine->click(node->convertToWorldSpace(local));
+        engine->clickOn(node, node->convertToWorldSpace(local), site);
         engine->step(1);
     }
 
@@ -213,13 +213,13 @@ protected:
     void wait(float seconds) { engine->step(int(seconds / 0.04f + 0.5f)); }
 
     // A click on the middle of the node, in design units.
-    void clickNode(cocos2d::Node* node)
+    void clickNode(cocos2d::Node* node, const qptest::WaitSite& site = {})
     {
         const cocos2d::Size size = node->getContentSize();
         const cocos2d::Vec2 anchor = node->getAnchorPoint();
         cocos2d::Vec2 middle(size.width * (0.5f - anchor.x) * node->getScaleX(),
                              size.height * (0.5f - anchor.y) * node->getScaleY());
-        engine->click(node->getParent()->convertToWorldSpace(node->getPosition() + middle));
+        engine->clickOn(node, node->getParent()->convertToWorldSpace(node->getPosition() + middle), site);
         engine->step(1);
     }
 

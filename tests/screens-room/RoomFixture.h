@@ -365,7 +365,10 @@ protected:
     }
 
     // Frames without time passing: the pump runs, the room's timer does not.
-    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
     static void settleFor(std::chrono::milliseconds duration) { qptest::settleFor(duration); }
 
     // One tick of the room's timer with the process-wide counter at `count`.

@@ -291,7 +291,10 @@ protected:
         cocos2d::UserDefault::destroyInstance();
     }
 
-    static bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    static bool settle(const std::function<bool()>& done, const qptest::WaitSite& site = {})
+    {
+        return qptest::settle(done, site);
+    }
 
     tagGameServer gameServer(uint16_t kind) const
     {

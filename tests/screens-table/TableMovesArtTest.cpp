@@ -285,10 +285,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TableArtTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
     }
-    void click(cocos2d::Node* button)
+    void click(cocos2d::Node* button, const qptest::WaitSite& site = {})
     {
-        const cocos2d::Size size = button->getContentSize();
-        engine->click(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        engine->clickOn(button, site);
         engine->step(12);
     }
 };

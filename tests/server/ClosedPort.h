@@ -7,6 +7,9 @@
 class ClosedPort {
 public:
     ClosedPort();
+    // Holds this port: for a server gone for a while that comes back on it,
+    // so no other program's socket takes it meanwhile. Port 0 when it cannot.
+    explicit ClosedPort(uint16_t port);
     ~ClosedPort();
     ClosedPort(const ClosedPort&) = delete;
     ClosedPort& operator=(const ClosedPort&) = delete;

@@ -13,7 +13,7 @@
 #include "tests/server/Behaviour.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/ReceivedMessage.h"
-#include "tests/support/AnswerWait.h"
+#include "tests/support/AnswerCeiling.h"
 
 #include <atomic>
 #include <chrono>

@@ -123,10 +123,15 @@ void World::goDown()
     _chat.reset();
     _plaza.reset();
     _login.reset();
+    // Refusing meanwhile, as a port nothing listens on does.
+    _held.clear();
+    for (uint16_t port : {_ports.login, _ports.plaza, _ports.chat}) _held.push_back(std::make_unique<ClosedPort>(port));
+    for (uint16_t port : _ports.games) _held.push_back(std::make_unique<ClosedPort>(port));
 }
 
 bool World::comeBack()
 {
+    _held.clear();
     open(_ports);
     return isRunning();
 }

@@ -8,6 +8,7 @@
 //   World world(options);
 //   world.loginPort(); world.plazaPort(); world.gamePort(2);
 
+#include "tests/server/ClosedPort.h"
 #include "tests/server/WorldOpponent.h"
 #include "tests/server/WorldPeople.h"
 
@@ -166,6 +167,8 @@ private:
     // false when he has none.
     std::function<bool(uint16_t item)> _useFromBag;
     Ports _ports; // as first taken
+    // The ports held while the world is down, so that it comes back on them.
+    std::vector<std::unique_ptr<ClosedPort>> _held;
     std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 
     mutable std::mutex _recordsMutex;

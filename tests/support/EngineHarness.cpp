@@ -1,5 +1,6 @@
 #include "tests/support/EngineHarness.h"
 
+#include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
@@ -7,7 +8,9 @@
 #include "engine/base/ZipUtils.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/TouchReady.h"
 
 #include <SDL.h>
 
@@ -91,8 +94,10 @@ Vec2 EngineHarness::designToWindow(const Vec2& design) const
     return _view ? _view->getRenderer()->designToWindow(design) : design;
 }
 
-void EngineHarness::pressAtWindow(int x, int y)
+void EngineHarness::pressAtWindow(int x, int y, const WaitSite& site)
 {
+    const Vec2 design = _view->getRenderer()->windowToDesign(Vec2(float(x), float(y)));
+    waitUntilTouchable(design, nullptr, site);
     _view->injectMouseButton(SDL_BUTTON_LEFT, true, x, y);
 }
 void EngineHarness::moveToWindow(int x, int y)
@@ -104,9 +109,9 @@ void EngineHarness::releaseAtWindow(int x, int y)
     _view->injectMouseButton(SDL_BUTTON_LEFT, false, x, y);
 }
 
-void EngineHarness::clickAtWindow(int x, int y)
+void EngineHarness::clickAtWindow(int x, int y, const WaitSite& site)
 {
-    pressAtWindow(x, y);
+    pressAtWindow(x, y, site);
     releaseAtWindow(x, y);
 }
 
@@ -117,10 +122,15 @@ int px(float v)
 }
 } // namespace
 
-void EngineHarness::press(const Vec2& design)
+void EngineHarness::pressNow(const Vec2& design)
 {
     Vec2 w = designToWindow(design);
-    pressAtWindow(px(w.x), px(w.y));
+    _view->injectMouseButton(SDL_BUTTON_LEFT, true, px(w.x), px(w.y));
+}
+void EngineHarness::press(const Vec2& design, const WaitSite& site)
+{
+    waitUntilTouchable(design, nullptr, site);
+    pressNow(design);
 }
 void EngineHarness::moveTo(const Vec2& design)
 {
@@ -133,14 +143,46 @@ void EngineHarness::release(const Vec2& design)
     releaseAtWindow(px(w.x), px(w.y));
 }
 
-void EngineHarness::click(const Vec2& design)
+void EngineHarness::click(const Vec2& design, const WaitSite& site)
 {
-    press(design);
+    press(design, site);
     release(design);
 }
 
-void EngineHarness::rightClick(const Vec2& design)
+void EngineHarness::clickOn(Node* target, const WaitSite& site)
 {
+    if (!target) {
+        ADD_FAILURE_AT(site.file, site.line) << "a click on no node";
+        return;
+    }
+    const Size size = target->getContentSize();
+    clickOn(target, target->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), site);
+}
+
+void EngineHarness::clickCovered(Node* node, const WaitSite& site)
+{
+    if (!node) {
+        ADD_FAILURE_AT(site.file, site.line) << "a click on no node";
+        return;
+    }
+    const Size size = node->getContentSize();
+    click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)), site);
+}
+
+void EngineHarness::clickOn(Node* target, const Vec2& design, const WaitSite& site)
+{
+    if (!target) {
+        ADD_FAILURE_AT(site.file, site.line) << "a click on no node";
+        return;
+    }
+    waitUntilTouchable(design, target, site);
+    pressNow(design);
+    release(design);
+}
+
+void EngineHarness::rightClick(const Vec2& design, const WaitSite& site)
+{
+    waitUntilTouchable(design, nullptr, site);
     Vec2 w = designToWindow(design);
     _view->injectMouseButton(SDL_BUTTON_RIGHT, true, px(w.x), px(w.y));
     _view->injectMouseButton(SDL_BUTTON_RIGHT, false, px(w.x), px(w.y));

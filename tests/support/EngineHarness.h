@@ -7,6 +7,7 @@
 // picture that no loaded sheet held while the shipped sheets were loaded.
 
 #include "engine/base/Types.h"
+#include "tests/support/AnswerWait.h"
 #include "tests/support/MissingFrames.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace cocos2d {
 class Director;
 class GLViewImpl;
+class Node;
 class Scene;
 } // namespace cocos2d
 
@@ -42,18 +44,27 @@ public:
     // Design point (origin bottom-left) -> window pixel (origin top-left).
     cocos2d::Vec2 designToWindow(const cocos2d::Vec2& design) const;
 
-    // Left button = touch, at window pixels.
-    void pressAtWindow(int x, int y);
+    // Left button = touch, at window pixels. A press (and a click) first
+    // waits until the screen takes it (TouchReady.h): no frame when it does.
+    void pressAtWindow(int x, int y, const WaitSite& site = {});
     void moveToWindow(int x, int y);
     void releaseAtWindow(int x, int y);
-    void clickAtWindow(int x, int y);
+    void clickAtWindow(int x, int y, const WaitSite& site = {});
     // The same at design coordinates.
-    void press(const cocos2d::Vec2& design);
+    void press(const cocos2d::Vec2& design, const WaitSite& site = {});
     void moveTo(const cocos2d::Vec2& design);
     void release(const cocos2d::Vec2& design);
-    void click(const cocos2d::Vec2& design);
+    void click(const cocos2d::Vec2& design, const WaitSite& site = {});
+    // A click meant for `target` (at its centre, or at a design point): it
+    // waits, besides, until a press there would reach the target, so that no
+    // panel still closing or popup over it takes the click.
+    void clickOn(cocos2d::Node* target, const WaitSite& site = {});
+    void clickOn(cocos2d::Node* target, const cocos2d::Vec2& design, const WaitSite& site = {});
+    // A click at the node's centre that waits only for the scene, for a node
+    // something covers on purpose: the cover is to take it.
+    void clickCovered(cocos2d::Node* node, const WaitSite& site = {});
     // Right button press and release.
-    void rightClick(const cocos2d::Vec2& design);
+    void rightClick(const cocos2d::Vec2& design, const WaitSite& site = {});
     // SDL convention: positive = away from the user (the engine reports it negative).
     void wheel(float dy);
     // SDL key code (SDLK_ESCAPE ...): press then release.
@@ -73,6 +84,7 @@ public:
     std::string screenshot(const std::string& name) const;
 
 private:
+    void pressNow(const cocos2d::Vec2& design);
     cocos2d::GLViewImpl* _view = nullptr; // retained
     // A picture missed while the shipped sheets are loaded fails the test.
     MissingFrameCheck _framesWithSheets{true};

@@ -10,6 +10,9 @@
 #include "engine/ui/UICheckBox.h"
 #include "tests/support/ScreenAssertions.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 using namespace cocos2d;
@@ -21,18 +24,32 @@ namespace {
 // Apart from the harness's own touches.
 constexpr int kProbeTouch = 7301;
 
-std::string nameOf(const Node* node)
+std::string kindOf(const Node* node)
+{
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string kind = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return kind;
+}
+
+} // namespace
+
+std::string describeNode(const Node* node)
 {
     if (!node) return "a listener of fixed priority";
-    std::string name = typeid(*node).name();
+    std::string name = kindOf(node);
     if (!node->getName().empty()) name += " \"" + node->getName() + "\"";
     if (node->getTag() != -1) name += " tag " + std::to_string(node->getTag());
     if (auto* button = dynamic_cast<const ui::Button*>(node))
         if (!button->getTitleText().empty()) name += " [" + button->getTitleText() + "]";
     const Node* parent = node->getParent();
-    if (parent) name += " in " + std::string(typeid(*parent).name());
+    if (parent) name += " in " + kindOf(parent);
     return name;
 }
+
+namespace {
 
 bool drawnAtAll(const Node* node)
 {
@@ -83,12 +100,33 @@ bool reached(Node* control, const Vec2& centre, std::string& takenBy)
         return false;
     }
     Node* first = claimants.front();
-    takenBy = nameOf(first);
+    takenBy = describeNode(first);
     if (item) return first == item->getParent() && selected;
     return first == control;
 }
 
 } // namespace
+
+std::string pressKeptFrom(Node* target, const Vec2& design)
+{
+    if (!target) return "no node: the target is null";
+    const Node* root = target;
+    while (root->getParent()) root = root->getParent();
+    if (root != Director::getInstance()->getRunningScene())
+        return describeNode(target) + " is not in the running scene";
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(EventTouch::EventCode::BEGAN, kProbeTouch, design);
+    const std::vector<Node*> claimants = dispatcher->getTouchClaimants(kProbeTouch);
+    dispatcher->dispatchTouch(EventTouch::EventCode::CANCELLED, kProbeTouch, design);
+    if (claimants.empty()) return {};
+    Node* first = claimants.front();
+    if (!first) return "a listener of fixed priority";
+    for (const Node* node = target; node; node = node->getParent())
+        if (node == first) return {};
+    for (const Node* node = first; node; node = node->getParent())
+        if (node == target) return {};
+    return describeNode(first);
+}
 
 std::string describe(const CoveredControl& covered)
 {
@@ -114,7 +152,7 @@ std::vector<CoveredControl> coveredControls(const EngineHarness& engine, Node* r
             if (!widget->isClippingParentContainsPoint(centre)) continue;
         if (judged) ++*judged;
         std::string takenBy;
-        if (!reached(control, centre, takenBy)) covered.push_back({nameOf(control), centre, takenBy});
+        if (!reached(control, centre, takenBy)) covered.push_back({describeNode(control), centre, takenBy});
     }
     return covered;
 }

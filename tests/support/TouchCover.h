@@ -34,4 +34,13 @@ std::vector<CoveredControl> coveredControls(const EngineHarness& engine, cocos2d
                                             int* judged = nullptr);
 ::testing::AssertionResult noControlCovered(const EngineHarness& engine, cocos2d::Node* root = nullptr);
 
+// What keeps a press at `design` (dispatched and taken back as above) from
+// `target`: "" when it would go to the target, to a node inside it or to one
+// it stands in (its menu, its list), or when nothing at all takes it (a
+// disabled button is the target's own affair); else what takes it first.
+// A target outside the running scene is kept away by that.
+std::string pressKeptFrom(cocos2d::Node* target, const cocos2d::Vec2& design);
+// What it is, its name, tag and title, and its parent's kind.
+std::string describeNode(const cocos2d::Node* node);
+
 } // namespace qptest
