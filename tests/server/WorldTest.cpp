@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,28 @@ TEST_F(WorldServers, TheHallCarriesThePlayersLineAndAWhisperToSomeoneThereIsAnsw
     ASSERT_GE(answer.size(), 14u);
     EXPECT_EQ(Bytes(answer.begin() + 6, answer.begin() + 14), (Bytes{0x35, 0x08, 0, 0, 0xe9, 0x03, 0, 0}))
         << "from him to the player";
+}
+
+// The room's life goes on while a client has connected and not spoken yet:
+// its broadcasts wait for his first packet, whose key they go under, and
+// the connection is not ended by lines it could not read.
+TEST_F(WorldServers, TheRoomsLifeSkipsAConnectionThatHasNotSpokenYet)
+{
+    connectTo(world.gamePort(World::kFreeRoom));
+    TestServer& room = world.game(World::kFreeRoom);
+    ASSERT_TRUE(room.waitForSessions(1));
+    world.liveOnce(); // a hall line to every room
+    std::promise<void> broadcast;
+    room.act([&](ServerSession&) { broadcast.set_value(); }); // runs after what was posted before it
+    ASSERT_EQ(broadcast.get_future().wait_for(qptest::kAnswerCeiling), std::future_status::ready);
+    send(1, 1);
+    ASSERT_TRUE(client.pumpUntil([&] {
+        for (const TestClient::Message& message : client.delivered())
+            if (message.mainCommand == 1 && message.subCommand == 102) return true;
+        return !client.events().empty() && client.events().back() != "connected";
+    }));
+    EXPECT_EQ(client.events(), (Lines{"connected"})) << "still connected";
+    EXPECT_EQ(room.transcriptCount("S>C 3/221"), 0u) << "the hall line went to no one";
 }
 
 TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
