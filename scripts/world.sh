@@ -13,6 +13,10 @@
 #                   so --time 06:00 shows them closed
 #   --crowd N       N users (up to 30000) seated in 自由二区, which then has
 #                   65,535 tables whose states come 3,840 to a message
+#   --long-line N   someone in a free room says one hall line of N units
+#                   (up to 32631) 8 s after each entry
+#   --long-line-kind ideo|mixed|emoticon  its text: "。" repeated (default),
+#                   Chinese and Latin words, or emoticon codes
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run

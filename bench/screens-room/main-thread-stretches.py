@@ -10,8 +10,11 @@
 # straight into the next one, so a stretch can span several frames: it is
 # what the player waits without an answer. With a ready file, the file is
 # made once sampling has begun: the caller waits for it before acting, as
-# the interpreter may take longer to start than any fixed pause.
-#   usage: main-thread-stretches.py <pid> <seconds> [count=5] [ready file]
+# the interpreter may take longer to start than any fixed pause. With a
+# stretches file, every stretch goes there too, one a line: its start on the
+# monotonic clock (s), its ms and its processor ms; one still running when
+# sampling ends is written with "running" after them.
+#   usage: main-thread-stretches.py <pid> <seconds> [count=5] [ready file] [stretches file]
 import sys
 import time
 
@@ -37,8 +40,9 @@ def main():
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     stretches = []  # (wall ms, cpu ms, start s)
     started = time.monotonic()
-    if len(sys.argv) > 4:
+    if len(sys.argv) > 4 and sys.argv[4]:
         open(sys.argv[4], "w").close()
+    everything = open(sys.argv[5], "w") if len(sys.argv) > 5 else None
     run_start = None
     run_cpu = 0
     while time.monotonic() - started < seconds:
@@ -54,8 +58,14 @@ def main():
             run_start, run_cpu = now, cpu
         elif not busy and run_start is not None:
             stretches.append(((now - run_start) * 1e3, (cpu - run_cpu) / 1e6, run_start - started))
+            if everything:
+                everything.write(f"{run_start:.6f} {stretches[-1][0]:.1f} {stretches[-1][1]:.1f}\n")
             run_start = None
         time.sleep(0.0005)
+    if everything:
+        if run_start is not None:
+            everything.write(f"{run_start:.6f} {(now - run_start) * 1e3:.1f} {(cpu - run_cpu) / 1e6:.1f} running\n")
+        everything.close()
     stretches.sort(reverse=True)
     with open("/proc/loadavg") as load:
         loadavg = " ".join(load.read().split()[:3])

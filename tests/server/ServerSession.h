@@ -28,6 +28,8 @@ public:
 
     int id() const { return _id; }
     bool isOpen() const { return _handle >= 0; }
+    // Whether the client's first packet, with the key both directions use, has come.
+    bool seeded() const { return _seeded; }
     uint32_t seed() const { return _seed; }
 
     // Scripted output, run in the order queued.

@@ -425,7 +425,8 @@ void TestServer::runPosted()
     }
     for (auto& [number, action] : targeted) {
         for (size_t i = 0; i < _sessions.size(); ++i) {
-            if (_sessions[i]->isOpen() && (number == 0 || number == int(i) + 1)) action(*_sessions[i]);
+            ServerSession& session = *_sessions[i];
+            if (session.isOpen() && (number == 0 ? session.seeded() : number == int(i) + 1)) action(session);
         }
     }
     ServerSession* newest = nullptr;

@@ -73,8 +73,10 @@ public:
     void sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
     void sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize, Milliseconds gap);
     void sendHalfPacket(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
-    // On every open connection (a room's broadcast), or on one connection
-    // (numbered from 1 in accept order, as in ReceivedMessage); in order.
+    // On every open connection whose client has spoken (a room's broadcast:
+    // one whose first packet has not come yet could not read it), or on one
+    // connection (numbered from 1 in accept order, as in ReceivedMessage); in
+    // order.
     void sendToAll(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
     void sendTo(int session, uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
     void pause(Milliseconds duration);

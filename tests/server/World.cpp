@@ -77,8 +77,9 @@ void World::open(const Ports& ports)
     servePlaza();
     serveClock(); // over the rankings' fixed arena state
     for (int i = 0; i < kGameServers; ++i) serveRoom(i);
-    if (_options.lifeEvery.count() > 0) {
+    if (_options.lifeEvery.count() > 0 || _options.longLine > 0) {
         _lifeStopping = false;
+        _longLinesDue.clear();
         _life = std::thread([this] { live(); });
     }
 }

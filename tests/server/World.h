@@ -8,6 +8,7 @@
 //   World world(options);
 //   world.loginPort(); world.plazaPort(); world.gamePort(2);
 
+#include "net/PacketHeader.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/WorldOpponent.h"
 #include "tests/server/WorldPeople.h"
@@ -21,12 +22,20 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class TestServer;
 
 class World {
 public:
+    // What a long hall line is made of: "。" repeated, Chinese and Latin
+    // words with spaces, or the emoticon table's codes ("#e00" .. "#e79").
+    enum class LongLineKind { ideo, mixed, emoticon };
+    // The most units a hall line (3/221) carries: its 15-byte head and the
+    // units with their NUL fill the largest body.
+    static constexpr uint16_t kLongestHallLine = uint16_t((kMaxPayloadSize - 15) / 2 - 1);
+
     struct Options {
         // 0: each server on a port the system chooses. Otherwise the client's
         // ports relative to 10155: login at the base, plaza +100, game
@@ -58,6 +67,17 @@ public:
         // green picture). Their tables are taken, not to be played at.
         uint16_t faces = 0;
         uint32_t faceVersion = 1;
+        // A hall line of this many units (0 to kLongestHallLine, 0: none)
+        // that someone says in a free room `longLineAfter` after each entry
+        // of the player, the room's chatter going on after it: the chat's
+        // heaviest line.
+        uint16_t longLine = 0;
+        LongLineKind longLineKind = LongLineKind::ideo;
+        std::chrono::milliseconds longLineAfter{8000};
+        // Told of each line the room's people say to the player (the
+        // life's hall lines and whisper, the long line) as it goes out, on
+        // the thread that sends it: who measures the client lines them up.
+        std::function<void(const char* kind, size_t units)> onChatLine;
     };
     // The arena's season when the world starts: three and a half days, so the
     // panel, which rounds down, says three days for the first half day.
@@ -112,6 +132,8 @@ public:
         std::u16string black, white, date, result, moves;
     };
     std::vector<PlayedGame> playedGames() const;
+    // The long line's text: `units` units of that kind, cut where they end.
+    static std::u16string longLineText(size_t units, LongLineKind kind);
     // The life steps taken so far.
     size_t lifeStepsDone() const;
     // The time between life steps, what the moves one step brings took (a
@@ -138,6 +160,8 @@ private:
     // The plaza's arena state: the season and the servers' time of day.
     void serveClock();
     void live();
+    // Someone in room `index` says the long line.
+    void sayLongLine(int index);
     // A message to every game server's connections; what it puts on the
     // banner takes the banner's time.
     void toRooms(uint16_t main, uint16_t sub, const Bytes& body);
@@ -182,5 +206,7 @@ private:
     std::condition_variable _lifeWake;
     bool _lifeStopping = false;
     size_t _lifeStep = 0;
+    // The long lines the life thread says when due, and their rooms.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, int>> _longLinesDue;
     std::thread _life;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
 
 constexpr uint16_t kTables = 20;
+constexpr uint16_t kFreeRoomKind = 3;
+// Who says the long line.
+constexpr uint32_t kLongLineSender = 2101;
 constexpr uint16_t kNone = 0xFFFF;
 
 struct Person {
@@ -416,6 +420,13 @@ void World::serveRoom(int index)
         // A pairing room lists the games being played in it instead.
         if (pairing && WorldTables::liveRunning(lifeStepsDone())) session.reply(10, 2, liveRecommended());
         session.reply(1, 102);
+        if (roomKind(index) == kFreeRoomKind && _options.longLine > 0) {
+            {
+                std::lock_guard<std::mutex> lock(_lifeMutex);
+                _longLinesDue.emplace_back(std::chrono::steady_clock::now() + _options.longLineAfter, index);
+            }
+            _lifeWake.notify_all();
+        }
     }));
     // The online presents: the state on asking, and a claim of the one due.
     server.on(3, 120, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
@@ -543,13 +554,73 @@ void World::serveRoom(int index)
 
 void World::live()
 {
+    using Clock = std::chrono::steady_clock;
+    const bool living = _options.lifeEvery.count() > 0;
+    Clock::time_point nextStep = Clock::now() + _options.lifeEvery;
     std::unique_lock<std::mutex> lock(_lifeMutex);
     while (!_lifeStopping) {
-        if (_lifeWake.wait_for(lock, _options.lifeEvery, [this] { return _lifeStopping; })) break;
+        // Until the next step or a long line due before it.
+        bool waking = living;
+        Clock::time_point wake = nextStep;
+        for (const auto& due : _longLinesDue)
+            if (!waking || due.first < wake) waking = true, wake = due.first;
+        if (waking)
+            _lifeWake.wait_until(lock, wake);
+        else
+            _lifeWake.wait(lock);
+        if (_lifeStopping) break;
+        const Clock::time_point now = Clock::now();
+        std::vector<int> rooms;
+        for (auto due = _longLinesDue.begin(); due != _longLinesDue.end();)
+            if (due->first <= now)
+                rooms.push_back(due->second), due = _longLinesDue.erase(due);
+            else
+                ++due;
+        const bool stepDue = living && now >= nextStep;
         lock.unlock();
-        liveOnce();
+        for (int room : rooms) sayLongLine(room);
+        if (stepDue) {
+            liveOnce();
+            nextStep = Clock::now() + _options.lifeEvery;
+        }
         lock.lock();
     }
+}
+
+std::u16string World::longLineText(size_t units, LongLineKind kind)
+{
+    std::u16string text;
+    text.reserve(units + 8);
+    switch (kind) {
+    case LongLineKind::ideo: text.assign(units, u'。'); break;
+    case LongLineKind::mixed: {
+        static const char16_t* const kWords[] = {u"五子棋", u"gomoku", u"黑先",  u"opening", u"连五",
+                                                 u"five",   u"禁手",   u"renju", u"好棋！",  u"nice move,"};
+        for (size_t word = 0; text.size() < units; ++word) {
+            if (!text.empty()) text += u' ';
+            text += kWords[word % std::size(kWords)];
+        }
+        break;
+    }
+    case LongLineKind::emoticon: {
+        constexpr int kEmoticons = 80;
+        for (int id = 0; text.size() < units; id = (id + 1) % kEmoticons) {
+            text += u"#e";
+            text += char16_t(u'0' + id / 10);
+            text += char16_t(u'0' + id % 10);
+        }
+        break;
+    }
+    }
+    text.resize(units);
+    return text;
+}
+
+void World::sayLongLine(int index)
+{
+    const std::u16string text = longLineText(_options.longLine, _options.longLineKind);
+    if (_options.onChatLine) _options.onChatLine("long", text.size());
+    _games[size_t(index)]->sendToAll(3, 221, hallLine(kLongLineSender, text));
 }
 
 void World::liveOnce()
@@ -561,6 +632,14 @@ void World::liveOnce()
     }
     auto toRoom = [this](uint16_t main, uint16_t sub, const Bytes& body) {
         for (auto& game : _games) game->sendToAll(main, sub, body);
+    };
+    auto sayHall = [&](uint32_t sender, const std::u16string& text) {
+        if (_options.onChatLine) _options.onChatLine("hall", text.size());
+        toRoom(3, 221, hallLine(sender, text));
+    };
+    auto whisper = [&](uint32_t sender, const std::u16string& text) {
+        if (_options.onChatLine) _options.onChatLine("whisper", text.size());
+        toRoom(3, 223, whisperLine(sender, _options.playerId, text));
     };
     // The game at table 13 goes on, ends and starts again; the pairing
     // rooms' lists drop it and take it up again.
@@ -577,10 +656,10 @@ void World::liveOnce()
                 _games[size_t(i)]->sendToAll(10, 4, Bytes{uint8_t(WorldTables::kLiveTable), 0});
         }
     switch (step) {
-    case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
+    case 0: sayHall(2101, u"有人下一盘吗？"); break;
     case 1: toRoom(3, 101, userRecord(*_others, kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
-    case 2: toRoom(3, 223, whisperLine(2101, _options.playerId, u"你好，一起下棋吗？")); break;
-    case 3: toRoom(3, 221, hallLine(2102, u"观棋不语真君子")); break;
+    case 2: whisper(2101, u"你好，一起下棋吗？"); break;
+    case 3: sayHall(2102, u"观棋不语真君子"); break;
     case 4:
         // The rooms' notice in the hall and on the banner, and the wealth
         // rooms' opening on the plaza's banner.
@@ -593,7 +672,7 @@ void World::liveOnce()
         noticeDue(LifeNotice::welcome);
         noticeDue(LifeNotice::loudspeaker);
         break;
-    case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
+    case 7: sayHall(2201, u"刚才那盘真险！"); break;
     }
     announceNextNotice();
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,28 @@ TEST_F(WorldServers, TheHallCarriesThePlayersLineAndAWhisperToSomeoneThereIsAnsw
         << "from him to the player";
 }
 
+// The room's life goes on while a client has connected and not spoken yet:
+// its broadcasts wait for his first packet, whose key they go under, and
+// the connection is not ended by lines it could not read.
+TEST_F(WorldServers, TheRoomsLifeSkipsAConnectionThatHasNotSpokenYet)
+{
+    connectTo(world.gamePort(World::kFreeRoom));
+    TestServer& room = world.game(World::kFreeRoom);
+    ASSERT_TRUE(room.waitForSessions(1));
+    world.liveOnce(); // a hall line to every room
+    std::promise<void> broadcast;
+    room.act([&](ServerSession&) { broadcast.set_value(); }); // runs after what was posted before it
+    ASSERT_EQ(broadcast.get_future().wait_for(qptest::kAnswerCeiling), std::future_status::ready);
+    send(1, 1);
+    ASSERT_TRUE(client.pumpUntil([&] {
+        for (const TestClient::Message& message : client.delivered())
+            if (message.mainCommand == 1 && message.subCommand == 102) return true;
+        return !client.events().empty() && client.events().back() != "connected";
+    }));
+    EXPECT_EQ(client.events(), (Lines{"connected"})) << "still connected";
+    EXPECT_EQ(room.transcriptCount("S>C 3/221"), 0u) << "the hall line went to no one";
+}
+
 TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
 {
     startGame(0, 0);
@@ -381,3 +405,77 @@ TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
 }
 
 } // namespace
+
+// The long hall line someone says in a free room after each entry: whole, of
+// the units asked for, its kind's text, on a real socket, and the room's
+// chatter going on after it; the longest fills the largest body the framing
+// carries. A wealth room's entry brings none.
+TEST(WorldLongLine, AFreeRoomEntryBringsTheLongLineWholeAndTheChatterGoesOn)
+{
+    struct Case {
+        uint16_t units;
+        World::LongLineKind kind;
+        std::u16string head; // its first units
+    };
+    const Case cases[] = {
+        {World::kLongestHallLine, World::LongLineKind::ideo, u"。。。"},
+        {1000, World::LongLineKind::mixed, u"五子棋 gomoku 黑先 "},
+        {1001, World::LongLineKind::emoticon, u"#e00#e01#e02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        World::Options options = worldtest::quietWorld();
+        options.lifeEvery = std::chrono::milliseconds(20);
+        options.longLine = c.units;
+        options.longLineKind = c.kind;
+        options.longLineAfter = std::chrono::milliseconds(0);
+        std::atomic<int> longLinesSaid{0};
+        options.onChatLine = [&](const char* kind, size_t units) {
+            if (std::string(kind) == "long" && units == c.units) ++longLinesSaid;
+        };
+        World world(options);
+        // The wealth room's entry is over before the free room's: a long
+        // line of its own would be said first.
+        TestClient wealth;
+        worldtest::connectClient(wealth, world.gamePort(World::kPairingRoom));
+        worldtest::sendTo(wealth, 1, 1);
+        ASSERT_TRUE(wealth.pumpUntil([&] {
+            for (const TestClient::Message& message : wealth.delivered())
+                if (message.mainCommand == 1 && message.subCommand == 102) return true;
+            return false;
+        }));
+        TestClient free;
+        worldtest::connectClient(free, world.gamePort(World::kFreeRoom));
+        worldtest::sendTo(free, 1, 1);
+        // The hall lines' sizes as they came, the long one's place.
+        const size_t longSize = 15u + 2u * (c.units + 1u);
+        auto hallLines = [&] {
+            std::vector<Bytes> lines;
+            for (const TestClient::Message& message : free.delivered())
+                if (message.mainCommand == 3 && message.subCommand == 221) lines.push_back(message.payload);
+            return lines;
+        };
+        auto longAt = [&](const std::vector<Bytes>& lines) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].size() == longSize) return i;
+            return lines.size();
+        };
+        ASSERT_TRUE(free.pumpUntil([&] {
+            const auto lines = hallLines();
+            return longAt(lines) + 1 < lines.size();
+        })) << "the long line and a short one after it";
+        const auto lines = hallLines();
+        const Bytes& line = lines[longAt(lines)];
+        EXPECT_LE(line.size(), kMaxPayloadSize);
+        EXPECT_EQ(line[0], 1) << "a hall line";
+        EXPECT_EQ(size_t(line[1] | line[2] << 8), c.units + 1u) << "its units with the NUL";
+        std::u16string text;
+        for (size_t at = 15; at + 1 < line.size(); at += 2) text.push_back(char16_t(line[at] | line[at + 1] << 8));
+        EXPECT_EQ(text.back(), u'\0');
+        text.pop_back();
+        EXPECT_EQ(text.find(u'\0'), std::u16string::npos) << "no NUL within";
+        EXPECT_EQ(text.substr(0, c.head.size()), c.head);
+        EXPECT_LT(lines[longAt(lines) + 1].size(), 15u + 2u * 64u) << "then the room's chatter";
+        EXPECT_EQ(longLinesSaid.load(), 1) << "the free room's alone";
+    }
+}

@@ -6,7 +6,12 @@
 //
 //   qp_test_server script.txt
 //   qp_test_server --world [--port-base N] [--level 0-4] [--think 0-60000] [--name NICK] [--hours H] [--time HH:MM]
-//                          [--crowd 0-30000] [--faces 0-24]
+//                          [--crowd 0-30000] [--faces 0-24] [--long-line 0-32631] [--long-line-kind ideo|mixed|emoticon]
+//
+// With a long line, each line the room's people say to the player is printed
+// as it goes out, with the monotonic clock's seconds ("chat hall 7 at
+// 1234.567890"): a sampler of the client's main thread on the same machine
+// lines its stretches up with them.
 
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -82,7 +87,17 @@ const NumberOption kNumberOptions[] = {
     {"--hours", 1, 240, "hours"},
     {"--crowd", 0, World::kMostCrowd, "users seated in the crowded room"},
     {"--faces", 0, World::kMostFaced, "users with uploaded faces seated in the crowded room"},
+    {"--long-line", 0, World::kLongestHallLine, "units of the hall line said in a free room"},
 };
+
+// The long line's kind by its name, in the order of World::LongLineKind; -1 for none.
+int longLineKind(const std::string& name)
+{
+    const char* const kKinds[] = {"ideo", "mixed", "emoticon"};
+    for (int kind = 0; kind < 3; ++kind)
+        if (name == kKinds[kind]) return kind;
+    return -1;
+}
 
 const NumberOption* numberOption(const std::string& flag)
 {
@@ -122,17 +137,28 @@ int runWorld(int argc, char** argv)
                 options.crowd = uint16_t(value);
             else if (flag == "--faces")
                 options.faces = uint16_t(value);
+            else if (flag == "--long-line")
+                options.longLine = uint16_t(value);
             else
                 options.lifetime = std::chrono::hours(value);
         } else if (flag == "--time" && timeArgument(next, value))
             options.timeOfDay = std::chrono::seconds(value);
         else if (flag == "--name" && !fromUtf8(next).empty() && fromUtf8(next).size() <= 10)
             options.nickname = fromUtf8(next);
+        else if (flag == "--long-line-kind" && longLineKind(next) >= 0)
+            options.longLineKind = World::LongLineKind(longLineKind(next));
         else {
             std::fprintf(stderr, "bad option %s %s\n", flag.c_str(), next);
             return 2;
         }
     }
+    if (options.longLine > 0)
+        options.onChatLine = [](const char* kind, size_t units) {
+            const double at =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            std::printf("chat %s %zu at %.6f\n", kind, units, at);
+            std::fflush(stdout);
+        };
     World world(options);
     if (!world.isRunning()) {
         std::fprintf(stderr, "cannot listen on %s:%u and the ports after it (is another world running?)\n",
