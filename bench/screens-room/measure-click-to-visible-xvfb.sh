@@ -38,36 +38,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 program="$build/app/qingping"
 server=${QP_WORLD_SERVER:-"$build/tests/server/qp_test_server"}
 for file in "$program" "$server"; do [ -x "$file" ] || { echo "measure: $file is missing" >&2; exit 1; }; done
-if ss -ltn | grep -qE ':(10155|10255|1020[1-5]|10355) '; then
-  echo "measure: the world's ports are taken" >&2
-  exit 1
-fi
-work=$(mktemp -d)
+source "$here/../../tools/world-measure.sh"
+world_measure_begin "$screen_w" "$screen_h"
 shots="$build/screenshots"
 mkdir -p "$shots"
-
-xvfb_pid=""
-world_pid=""
-app_pid=""
-stop() {
-  local pid=$1
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-}
-cleanup() {
-  stop "$app_pid"
-  stop "$world_pid"
-  stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-source "$here/../../tools/xvfb-display.sh"
-start_xvfb 171 230 "$screen_w" "$screen_h" "$work/xvfb.log"
-export DISPLAY=":$display"
 
 # Scales the 1600x900 layout's figures to the window.
 px() {
@@ -80,17 +54,6 @@ click() {
   xy=$(px "$1" "$2")
   xdotool mousemove ${xy} click 1
   sleep "$3"
-}
-# Waits until the screen's pixel at (x, y) is not black, up to 30 s.
-wait_drawn() {
-  for _ in $(seq 1 60); do
-    sleep 0.5
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    local pixel
-    pixel=$(xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
-    awk -v m="$pixel" 'BEGIN { exit !(m > 0.05) }' && return 0
-  done
-  return 1
 }
 # measure CASE RUN X,Y,W,H [--span MS] ACT...: one act sampled; its line goes to the results.
 measure() {

@@ -56,8 +56,7 @@ void BM_LongChatLine(benchmark::State& state)
 {
     qptest::EngineHarness engine;
     widgettest::addWidgetFrames();
-    FileUtils::getInstance()->addSearchPath(chattest::chatResourceFolder(), true);
-    CExpressionManager::getInstance()->clear();
+    chattest::searchChatResources();
     Scene* scene = Scene::create();
     engine.show(scene);
     const std::u16string text = longText(int(state.range(0)), size_t(state.range(1)));

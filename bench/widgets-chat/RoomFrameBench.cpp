@@ -47,8 +47,7 @@ void BM_RoomScreenFrame(benchmark::State& state)
 {
     qptest::EngineHarness engine;
     widgettest::addWidgetFrames();
-    FileUtils::getInstance()->addSearchPath(chattest::chatResourceFolder(), true);
-    CExpressionManager::getInstance()->clear();
+    chattest::searchChatResources();
     Scene* scene = Scene::create();
     engine.show(scene);
 

@@ -36,48 +36,11 @@ sampler_py="$here/../screens-room/main-thread-stretches.py"
 program="$build/app/qingping"
 server=${QP_WORLD_SERVER:-"$build/tests/server/qp_test_server"}
 for file in "$program" "$server"; do [ -x "$file" ] || { echo "measure: $file is missing" >&2; exit 1; }; done
-if ss -ltn | grep -qE ':(10155|10255|1020[1-5]|10355) '; then
-  echo "measure: the world's ports are taken" >&2
-  exit 1
-fi
-work=$(mktemp -d)
+source "$here/../../tools/world-measure.sh"
+world_measure_begin 2000 900
 shots="$build/screenshots"
 mkdir -p "$shots"
 
-xvfb_pid=""
-world_pid=""
-app_pid=""
-stop() {
-  local pid=$1
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-}
-cleanup() {
-  stop "$app_pid"
-  stop "$world_pid"
-  stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-source "$here/../../tools/xvfb-display.sh"
-start_xvfb 171 230 2000 900 "$work/xvfb.log"
-export DISPLAY=":$display"
-
-# Waits until the screen's pixel at (x, y) is not black, up to 30 s.
-wait_drawn() {
-  for _ in $(seq 1 60); do
-    sleep 0.5
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    local pixel
-    pixel=$(xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
-    awk -v m="$pixel" 'BEGIN { exit !(m > 0.05) }' && return 0
-  done
-  return 1
-}
 
 # Whether the main thread rests between frames (asleep in a nanosleep).
 resting() {
@@ -112,15 +75,7 @@ for run in $(seq 1 "$runs"); do
   env APPDATA="$work/appdata" HOME="$work" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy "$program" \
     >"$work/program.log" 2>&1 &
   app_pid=$!
-  wait_drawn 712 450 || { cat "$work/program.log" >&2; echo "measure: no login form" >&2; exit 1; }
-  sleep 8                                               # the loading screen, then the form
-  xdotool mousemove 712 450 click 1 && sleep 0.5 && xdotool type --delay 50 newcomer
-  xdotool mousemove 712 537 click 1 && sleep 0.5 && xdotool type --delay 50 secret
-  xdotool mousemove 125 150 click 1 && sleep 0.5
-  xdotool mousemove 963 636 click 1 && sleep 8          # 登录; the plaza and its guide
-  xdotool mousemove 749 636 click 1 && sleep 2          # the guide's 跳过
-  xdotool mousemove 1087 440 click 1 && sleep 2.5       # the game building 对弈
-  xdotool mousemove 600 470 click 1 && sleep 2          # the free-room card 自由场
+  open_free_room_card
   # The sampler above the busy machine, so its own delays do not join
   # stretches; the click waits until it samples.
   rm -f "$work/sampling"

@@ -37,6 +37,14 @@ inline std::string chatResourceFolder()
     return dir.string();
 }
 
+// The chat's resource folder searched first and its emoticon table read
+// anew from it.
+inline void searchChatResources()
+{
+    cocos2d::FileUtils::getInstance()->addSearchPath(chatResourceFolder(), true);
+    CExpressionManager::getInstance()->clear();
+}
+
 class ChatTest : public widgettest::WidgetTest {
 protected:
     void SetUp() override
@@ -63,8 +71,7 @@ protected:
         addFrame("std_tag_normal.png", 100, 40, Color4B(200, 170, 120, 255));
         addFrame("std_tag_selected.png", 100, 40, Color4B(240, 210, 150, 255));
         folder = chatResourceFolder();
-        cocos2d::FileUtils::getInstance()->addSearchPath(folder, true);
-        CExpressionManager::getInstance()->clear();
+        searchChatResources();
     }
 
     std::string folder;
